@@ -1,0 +1,31 @@
+// Files and paths: naming, checking, whole-file reads, line-oriented writes, folders.
+// Failures are results: false, -1 or the empty text. Readers accept LF and CR LF line ends;
+// writers write LF.
+#pragma once
+#include <string>
+
+bool exists(const std::string& path);
+// The extension is what follows the last "." of the last path segment.
+std::string del_ex(const std::string& path);
+std::string ext_ex(const std::string& path, int with_dot);
+// The folder part, up to and including the last separator; empty when there is none.
+std::string ext_dn(const std::string& path);
+std::string exe_path();
+std::string directory();
+std::string abs_path(const std::string& path);
+bool change_directory(const std::string& folder);
+// The suffix goes in front of the extension: out__file("a/list.txt", "_2") is "a/list_2.txt".
+std::string out__file(const std::string& path, const std::string& suffix);
+// A path at which nothing exists yet: the path itself, else path_2, path_3, ... before the extension.
+std::string name_assigner(const std::string& path);
+// Whole content with CR LF read as LF; empty when nothing exists at the path.
+std::string text_to_string(const std::string& path);
+// -1 when the file cannot be opened; a final line break is followed by one more (empty) line.
+long long lines_of_text(const std::string& path, int skip_empty);
+// append 0: create or truncate and write the text. Otherwise append, with a line break first
+// when newline_first is set and the file already holds a non-empty line.
+void write_to_text(const std::string& path, const std::string& text, int append, int newline_first);
+std::string get_last_line(const std::string& path);
+// Makes the folder and its missing parents. True when the folder exists afterwards.
+bool md_if(const std::string& folder);
+bool del_file(const std::string& path);

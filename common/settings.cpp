@@ -1,0 +1,40 @@
+#include "settings.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string from_environment(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : fallback;
+}
+
+settings__ read_settings() {
+  settings__ s;
+  s.spotify_accounts_url = from_environment("SPOTIFY_ACCOUNTS_URL", "https://accounts.spotify.com");
+  s.spotify_api_url = from_environment("SPOTIFY_API_URL", "https://api.spotify.com");
+  s.spotify_web_url = from_environment("SPOTIFY_WEB_URL", "https://open.spotify.com");
+  s.deezer_api_url = from_environment("DEEZER_API_URL", "https://api.deezer.com");
+  s.jiosaavn_web_url = from_environment("JIOSAAVN_WEB_URL", "https://www.jiosaavn.com");
+  s.jiosaavn_api_url = from_environment("JIOSAAVN_API_URL", "https://saavn.dev/api");
+  s.image_proxy_url = from_environment("IMAGE_PROXY_URL", "https://wsrv.nl/");
+  s.connectivity_url = from_environment("CONNECTIVITY_URL", s.spotify_api_url);
+  s.curl_exe = from_environment("CURL_EXE", "/usr/bin/curl");
+  s.curl_params = "--silent --max-time 30";
+  s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());
+  return s;
+}
+
+}  // namespace
+
+const settings__& settings() {
+  static const settings__ values = read_settings();
+  return values;
+}
+
+std::string url_host(const std::string& address) {
+  std::size_t start = address.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  std::size_t end = address.find_first_of("/?#", start);
+  return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}

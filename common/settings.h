@@ -1,0 +1,21 @@
+// Service addresses and the web client, read once from the environment.
+#pragma once
+#include <string>
+
+struct settings__ {
+  std::string spotify_accounts_url;  // SPOTIFY_ACCOUNTS_URL
+  std::string spotify_api_url;       // SPOTIFY_API_URL (paths start with /v1/)
+  std::string spotify_web_url;       // SPOTIFY_WEB_URL: links the user copies
+  std::string deezer_api_url;        // DEEZER_API_URL
+  std::string jiosaavn_web_url;      // JIOSAAVN_WEB_URL
+  std::string jiosaavn_api_url;      // JIOSAAVN_API_URL
+  std::string image_proxy_url;       // IMAGE_PROXY_URL, ends in "/"
+  std::string connectivity_url;      // CONNECTIVITY_URL, defaults to the Web API address
+  std::string curl_exe;              // CURL_EXE: the program that makes every request
+  std::string curl_params;           // options of every request
+  int companion_port;                // COMPANION_PORT
+};
+
+const settings__& settings();
+// The host of an address: "https://open.spotify.com/x" gives "open.spotify.com".
+std::string url_host(const std::string& address);

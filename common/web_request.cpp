@@ -1,0 +1,67 @@
+#include "web_request.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "process.h"
+#include "settings.h"
+#include "platform/platform.h"
+
+bool command_value_ok(const std::string& value) {
+  return value.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
+}
+
+std::string curl_request(const std::string& request, const std::vector<std::string>& values,
+                         int* status, const std::string& config) {
+  for (const std::string& v : values) {
+    if (!command_value_ok(v)) {
+      if (status) *status = 1;
+      return std::string();
+    }
+  }
+  const settings__& s = settings();
+  std::string command = "\"" + s.curl_exe + "\" " + s.curl_params + " " + request;
+  if (config.empty()) return pipe_open(command, status, 0, 1, 1, nullptr);
+  command += " --config -";
+  return pipe_open(command, status, 0, 1, 1, nullptr, &config);
+}
+
+std::string curl_config_header(const std::string& header) {
+  std::string escaped;
+  for (char c : header) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return "header = \"" + escaped + "\"\n";
+}
+
+bool str2json(const std::string& text, Json::Value& value, std::string* error_text) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  bool ok = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+  if (error_text) *error_text = errors;
+  return ok;
+}
+
+bool network_connection(int) {
+  const std::string& address = settings().connectivity_url;
+  std::size_t scheme_end = address.find("://");
+  std::string scheme = scheme_end == std::string::npos ? "https" : address.substr(0, scheme_end);
+  std::size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+  std::size_t end = address.find_first_of("/?#", start);
+  std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority = authority.substr(at + 1);
+
+  std::string host = authority;
+  int port = scheme == "http" ? 80 : 443;
+  std::size_t colon = authority.rfind(':');
+  std::size_t bracket = authority.rfind(']');
+  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+    host = authority.substr(0, colon);
+    port = std::atoi(authority.substr(colon + 1).c_str());
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return platform_tcp_connect(host, port, 5000);
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "command_line.h"
+
+namespace {
+// Points the argument globals at a list for one test.
+struct arguments {
+  std::vector<std::string> texts;
+  std::vector<char*> pointers;
+  explicit arguments(std::vector<std::string> list) : texts(std::move(list)) {
+    for (std::string& t : texts) pointers.push_back(&t[0]);
+    argcg = static_cast<int>(pointers.size());
+    argvg = pointers.data();
+  }
+};
+}  // namespace
+
+TEST(command_line, flags_and_values) {
+  {
+    arguments a({"prog", "link", "--token"});
+    std::string out = "kept";
+    EXPECT_EQ(arg_value("--token", &out, 1), "");
+    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(arg_find("--token", 1), 2);
+    EXPECT_EQ(arg_find("--token", 0), 2);
+    EXPECT_EQ(arg_find("prog", 0), 0);
+  }
+  {
+    arguments a({"prog", "link", "--token", "A", "--token", "B"});
+    std::string out;
+    EXPECT_EQ(arg_value("--token", &out, 1), "A");
+    EXPECT_EQ(out, "A");
+  }
+  {
+    arguments a({"prog", "link", "--token", "--client"});
+    EXPECT_EQ(arg_value("--token", nullptr, 1), "--client");
+    EXPECT_EQ(arg_find("--Token", 1), 0);
+  }
+}
+
+TEST(command_line, exiting_prints_and_sets_the_status) {
+  arguments a({"prog", "link"});
+  EXPECT_EXIT(exiting("\tFailed...", true), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(exiting("\tDone", false), testing::ExitedWithCode(0), "");
+  testing::internal::CaptureStdout();
+  EXPECT_EXIT({ std::fflush(stdout); exiting("", false); }, testing::ExitedWithCode(0), "");
+  testing::internal::GetCapturedStdout();
+}

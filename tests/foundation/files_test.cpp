@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "files.h"
+#include "temp_dir.h"
+
+namespace {
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string bytes_of(const std::string& path) { return text_to_string(path); }
+}  // namespace
+
+TEST(files, path_parts) {
+  EXPECT_EQ(ext_ex("a.tar.gz", 0), "gz");
+  EXPECT_EQ(ext_ex("a.tar.gz", 1), ".gz");
+  EXPECT_EQ(del_ex("a.tar.gz"), "a.tar");
+  EXPECT_EQ(ext_ex("noext", 1), "");
+  EXPECT_EQ(ext_dn("/x/y.txt"), "/x/");
+  EXPECT_EQ(ext_dn("y.txt"), "");
+  EXPECT_EQ(out__file("/x/y.txt", "_2"), "/x/y_2.txt");
+  EXPECT_EQ(out__file("notes", "_2"), "notes_2");
+  // A dot in a folder name is no extension: the suffix stays in the file name.
+  EXPECT_EQ(out__file("/home/a.b/list", "_2"), "/home/a.b/list_2");
+  EXPECT_EQ(ext_ex("/home/a.b/list", 1), "");
+}
+
+TEST(files, name_assigner_never_picks_an_existing_name) {
+  temp_dir dir;
+  EXPECT_EQ(name_assigner(dir.file("list.txt")), dir.file("list.txt"));
+  put(dir.file("list.txt"), "x");
+  put(dir.file("list_2.txt"), "x");
+  EXPECT_EQ(name_assigner(dir.file("list.txt")), dir.file("list_3.txt"));
+  EXPECT_FALSE(exists(dir.file("list_3.txt")));  // chosen, not made
+}
+
+TEST(files, write_to_text_builds_one_record_per_line) {
+  temp_dir dir;
+  std::string f = dir.file("songs.txt");
+  write_to_text(f, "a|1", 1, 1);
+  EXPECT_EQ(bytes_of(f), "a|1");
+  write_to_text(f, "b|2", 1, 1);
+  EXPECT_EQ(bytes_of(f), "a|1\nb|2");
+  write_to_text(f, "new", 0, 1);
+  EXPECT_EQ(bytes_of(f), "new");
+  std::string empty_first = dir.file("empty.txt");
+  put(empty_first, "\n");
+  write_to_text(empty_first, "x", 1, 1);
+  EXPECT_EQ(bytes_of(empty_first), "\nx");
+}
+
+TEST(files, line_counts_and_last_line_with_lf_and_crlf) {
+  temp_dir dir;
+  struct row { const char* content; long long all; long long non_empty; const char* last; };
+  const row rows[] = {
+      {"", 1, 0, ""},
+      {"one\ntwo", 2, 2, "two"},
+      {"one\r\ntwo", 2, 2, "two"},
+      {"one\ntwo\n", 3, 2, ""},
+      {"one\r\n\r\ntwo\r\n", 4, 2, ""},
+  };
+  for (const row& r : rows) {
+    put(dir.file("f"), r.content);
+    EXPECT_EQ(lines_of_text(dir.file("f"), 0), r.all) << r.content;
+    EXPECT_EQ(lines_of_text(dir.file("f"), 1), r.non_empty) << r.content;
+    EXPECT_EQ(get_last_line(dir.file("f")), r.last) << r.content;
+  }
+  EXPECT_EQ(lines_of_text(dir.file("missing"), 0), -1);
+  EXPECT_EQ(get_last_line(dir.file("missing")), "");
+  EXPECT_EQ(text_to_string(dir.file("missing")), "");
+  put(dir.file("crlf"), "a\r\nb\r\n");
+  EXPECT_EQ(text_to_string(dir.file("crlf")), "a\nb\n");
+}
+
+TEST(files, last_line_of_a_large_file) {
+  temp_dir dir;
+  std::string big(10000, 'x');
+  put(dir.file("big"), big + "\n" + big + "y");
+  EXPECT_EQ(get_last_line(dir.file("big")), big + "y");
+}
+
+TEST(files, folders_and_deletion) {
+  temp_dir dir;
+  std::string deep = dir.file("a/b/c/");
+  EXPECT_TRUE(md_if(deep));
+  EXPECT_TRUE(md_if(deep));
+  EXPECT_TRUE(exists(deep));
+  EXPECT_FALSE(exists(""));
+  put(dir.file("gone"), "x");
+  EXPECT_TRUE(del_file(dir.file("gone")));
+  EXPECT_FALSE(del_file(dir.file("gone")));
+  put(dir.file("blocker"), "x");
+  EXPECT_FALSE(md_if(dir.file("blocker/sub/")));
+}
+
+TEST(files, current_and_absolute_paths) {
+  temp_dir dir;
+  std::string here = directory();
+  EXPECT_EQ(abs_path("out.txt"), here + "/out.txt");
+  EXPECT_EQ(abs_path("x/../y/./z.txt"), here + "/y/z.txt");
+  EXPECT_EQ(abs_path("/abs/p"), "/abs/p");
+  EXPECT_EQ(abs_path(""), "");
+  EXPECT_EQ(abs_path("/" + std::string(5000, 'a')), "");
+  EXPECT_FALSE(exe_path().empty());
+  EXPECT_TRUE(exists(exe_path()));
+  md_if("sub");
+  EXPECT_TRUE(change_directory("sub"));
+  EXPECT_EQ(directory(), here + "/sub");
+  EXPECT_FALSE(change_directory("no-such-folder"));
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "files.h"
+#include "platform/platform.h"
+#include "process.h"
+#include "settings.h"
+#include "temp_dir.h"
+#include "web_request.h"
+
+namespace {
+
+const std::string recorder = RECORD_ARGS_EXE;
+
+// What the recording program saw, one argument per line after its working folder.
+std::vector<std::string> recorded(const temp_dir& dir) {
+  std::vector<std::string> lines;
+  std::ifstream in(dir.file("record"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct recording {
+  explicit recording(const temp_dir& dir) { ::setenv("RECORD_FILE", dir.file("record").c_str(), 1); }
+  ~recording() { ::unsetenv("RECORD_FILE"); }
+};
+
+// A loopback port with a listening socket while the object lives.
+struct listener {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  listener() {
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 4);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+  }
+  ~listener() { ::close(fd); }
+};
+
+}  // namespace
+
+TEST(process, split_command_words_quotes_and_redirections) {
+  struct row { const char* command; bool ok; std::vector<std::string> words; const char* target; };
+  const std::vector<row> rows = {
+      {"curl  -X \"GET\" \"https://x/a b\"", true, {"curl", "-X", "GET", "https://x/a b"}, ""},
+      {"prog a\"b c\"d", true, {"prog", "ab cd"}, ""},
+      {"prog \"\"", true, {"prog", ""}, ""},
+      {"prog x 2>nul", true, {"prog", "x"}, "nul"},
+      {"prog x 2>&1", true, {"prog", "x"}, "&1"},
+      {"prog \"2>nul\"", true, {"prog", "2>nul"}, ""},
+      {"prog \"unterminated", false, {}, ""},
+      {"", false, {}, ""},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> words{"stale"};
+    std::string target = "stale";
+    EXPECT_EQ(split_command(r.command, words, target), r.ok) << r.command;
+    EXPECT_EQ(words, r.words) << r.command;
+    EXPECT_EQ(target, r.target) << r.command;
+  }
+}
+
+TEST(process, outside_values_reach_the_program_literally) {
+  temp_dir dir;
+  recording rec(dir);
+  int status = -5;
+  pipe_open(recorder + " \"$(touch pwned)\" \"`touch pwned2`\" \"a;b|c&d\" \"$HOME\" 'x'", &status, 0, 1, 1, nullptr);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> seen = recorded(dir);
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[1], "$(touch pwned)");
+  EXPECT_EQ(seen[2], "`touch pwned2`");
+  EXPECT_EQ(seen[3], "a;b|c&d");
+  EXPECT_EQ(seen[4], "$HOME");
+  EXPECT_EQ(seen[5], "'x'");
+  EXPECT_FALSE(exists(dir.file("pwned")));
+  EXPECT_FALSE(exists(dir.file("pwned2")));
+}
+
+TEST(process, output_status_and_standard_error) {
+  temp_dir dir;
+  int status = -5;
+  std::string out = pipe_open(recorder + " --long 10000 --exit 3", &status, 0, 1, 1, nullptr);
+  EXPECT_EQ(out, std::string(10000, 'x') + "\n");
+  EXPECT_EQ(status, 3);
+
+  out = pipe_open(recorder + " --long 2", nullptr, 1, 1, 0, nullptr);
+  EXPECT_NE(out.find("to-stderr"), std::string::npos);
+
+  std::string errors;
+  out = pipe_open(recorder + " --long 2", &status, 1, 1, 0, &errors);
+  EXPECT_EQ(out, "xx\n");
+  EXPECT_EQ(errors, "to-stderr\n");
+
+  out = pipe_open(recorder + " --long 2 2>" + dir.file("err.txt"), &status, 0, 1, 0, nullptr);
+  EXPECT_EQ(text_to_string(dir.file("err.txt")), "to-stderr\n");
+
+  out = pipe_open(recorder + " --long 5", &status, 0, 0, 1, nullptr);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(status, 0);
+}
+
+TEST(process, programs_that_cannot_start) {
+  temp_dir dir;
+  recording rec(dir);
+  int status = 0;
+  EXPECT_EQ(pipe_open("/no/such/program arg", &status, 0, 1, 1, nullptr), "");
+  EXPECT_EQ(status, -1);
+  status = 0;
+  EXPECT_EQ(pipe_open(recorder + " \"unterminated", &status, 0, 1, 1, nullptr), "");
+  EXPECT_EQ(status, -1);
+  EXPECT_FALSE(exists(dir.file("record")));
+}
+
+TEST(process, standard_input_text_reaches_the_program) {
+  const std::string secret = "header = \"Authorization: Bearer s3cret\"\n";
+  int status = -5;
+  EXPECT_EQ(pipe_open(recorder, &status, 0, 1, 1, nullptr, &secret), secret);
+  EXPECT_EQ(status, 0);
+  std::string big(1 << 20, 'k');  // more than a pipe holds: input and output must flow together
+  EXPECT_EQ(pipe_open(recorder, &status, 0, 1, 1, nullptr, &big), big);
+}
+
+TEST(process, shell_execute_runs_detached_in_its_folder) {
+  temp_dir dir;
+  recording rec(dir);
+  md_if("work");
+  int pid = shell_execute(recorder, "one \"two words\"", dir.file("work"), 1, 0);
+  EXPECT_GT(pid, 0);
+  std::vector<std::string> seen = recorded(dir);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "cwd=" + dir.file("work"));
+  EXPECT_EQ(seen[2], "two words");
+
+  std::remove(dir.file("record").c_str());
+  EXPECT_GT(shell_execute(recorder, "", "", 1, 0), 0);
+  EXPECT_EQ(recorded(dir).at(0), "cwd=" + dir.path.string());
+  EXPECT_EQ(shell_execute("/no/such/program", "", "", 1, 0), -1);
+}
+
+// Runs the requests against the recording program in place of curl.
+class web_request_test : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static listener open_port;
+    ::setenv("CURL_EXE", recorder.c_str(), 1);
+    ::setenv("CONNECTIVITY_URL", ("http://127.0.0.1:" + std::to_string(open_port.port) + "/v1").c_str(), 1);
+  }
+};
+
+TEST_F(web_request_test, refused_values_run_nothing) {
+  temp_dir dir;
+  recording rec(dir);
+  for (std::string bad : {std::string("a\"b"), std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)}) {
+    int status = 0;
+    EXPECT_EQ(curl_request("\"https://x/" + bad + "\"", {bad}, &status), "");
+    EXPECT_NE(status, 0);
+  }
+  EXPECT_FALSE(exists(dir.file("record")));
+}
+
+TEST_F(web_request_test, secrets_travel_on_standard_input_only) {
+  temp_dir dir;
+  recording rec(dir);
+  int status = -5;
+  std::string config = curl_config_header("Authorization: Bearer tok\"en");
+  EXPECT_EQ(config, "header = \"Authorization: Bearer tok\\\"en\"\n");
+  std::string answer = curl_request("\"https://api/v1/x\"", {"https://api/v1/x"}, &status, config);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(answer, config);  // the recorder echoes its standard input
+  std::vector<std::string> seen = recorded(dir);
+  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path.string(), "--silent", "--max-time", "30",
+                                            "https://api/v1/x", "--config", "-"}));
+}
+
+TEST_F(web_request_test, network_connection_opens_a_tcp_connection) {
+  EXPECT_TRUE(network_connection(0));
+  int closed_port;
+  {
+    listener l;
+    closed_port = l.port;
+  }
+  EXPECT_FALSE(platform_tcp_connect("127.0.0.1", closed_port, 3000));
+  EXPECT_FALSE(platform_tcp_connect("no-such-host.invalid", 443, 3000));
+}
+
+TEST(json, parse_and_absent_members) {
+  Json::Value value;
+  EXPECT_TRUE(str2json("{\"name\":\"x\",\"n\":3}", value, nullptr));
+  EXPECT_EQ(value["name"].asString(), "x");
+  EXPECT_EQ(value["missing"].asString(), "");
+  Json::Value fresh;
+  std::string errors;
+  EXPECT_FALSE(str2json("<html>", fresh, &errors));
+  EXPECT_FALSE(errors.empty());
+  EXPECT_FALSE(fresh.isMember("name"));
+}
