@@ -1,0 +1,56 @@
+#include "caches.h"
+
+#include "files.h"
+#include "psv.h"
+#include "run_state.h"
+
+namespace {
+
+void load(const std::string& file, std::vector<std::string>& cache, std::uint64_t& count) {
+  cache.clear();
+  text_to_vector(file, cache, 0, 1, 0);
+  psv_sorter_vec(cache, 1, 0);
+  count = cache.size();
+}
+
+std::string value_of(const std::vector<std::string>& cache, std::uint64_t count, const std::string& key) {
+  int at = cache_lookup(cache, count, key);
+  return at == -1 ? std::string() : get_column(cache[at], 2, '|');
+}
+
+// Inserting at the sorted place keeps lookups right without sorting the whole cache again.
+void insert(std::vector<std::string>& cache, std::uint64_t& count, const std::string& line) {
+  psv_insert_sorted(cache, line, 1);
+  count = cache.size();
+}
+
+}  // namespace
+
+void load_caches() {
+  load(songs_file, conv_songs, vscs);
+  load(albums_file, conv_albums, vsca);
+}
+
+int cache_lookup(const std::vector<std::string>& cache, std::uint64_t count, const std::string& key) {
+  return binary_search_string_vec(cache, 0, static_cast<int>(count), key, 1);
+}
+
+std::string song_cache_value(const std::string& key) { return value_of(conv_songs, vscs, key); }
+
+std::string album_cache_value(const std::string& key) { return value_of(conv_albums, vsca, key); }
+
+void add_song_line(const std::string& key, const std::string& value) {
+  std::string line = key + "|" + value;
+  write_to_text(songs_file, line, 1, 1);
+  insert(conv_songs, vscs, line);
+}
+
+void add_album_line(const std::string& key, const std::string& value) {
+  std::string line = key + "|" + value;
+  write_to_text(albums_file, line, 1, 1);
+  insert(conv_albums, vsca, line);
+}
+
+void remember_album(const std::string& key, const std::string& value) {
+  insert(conv_albums, vsca, key + "|" + value);
+}

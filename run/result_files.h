@@ -1,0 +1,16 @@
+// The two files a run leaves in the folder it was started from: the converted tracks
+// ("spotify link|target link") and the failed ones (the Spotify link alone).
+#pragma once
+#include <string>
+#include <vector>
+
+struct result_files__ {
+  std::string converted;  // path written, or empty when no track was converted
+  std::string failed;     // path written, or empty when every track was converted
+};
+
+// Names come from --out-file / --failed-file, made safe and absolute, else from the playlist
+// name; an existing file is never overwritten (a free name _2, _3, ... is chosen instead).
+// links[i] is the Spotify link of entry i, targets[i] its target link or empty.
+result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,
+                             const std::string& playlist_name);

@@ -1,0 +1,23 @@
+// What the run frame and a program's converter share for the length of a run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern std::uint64_t found;                  // tracks of this run with a known link
+extern std::uint64_t pos;                    // index of the track being converted
+extern std::vector<std::string> conversion;  // per playlist entry: its link, or empty
+
+extern std::vector<std::string> conv_songs;   // song cache lines, sorted by column 1
+extern std::vector<std::string> conv_albums;  // album cache lines, sorted by column 1
+extern std::uint64_t vscs;                    // lines in conv_songs
+extern std::uint64_t vsca;                    // lines in conv_albums
+
+// The work folder (relative to the executable's folder, with a trailing separator) and the
+// two cache files in it.
+extern std::string sf;
+extern std::string albums_file;
+extern std::string songs_file;
+
+// Sets sf and the cache file names for a program's work folder, e.g. "sources_songhop".
+void set_work_folder(const std::string& folder_name);

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "command_line.h"
+#include "files.h"
+#include "result_files.h"
+#include "temp_dir.h"
+
+namespace {
+struct arguments {
+  std::vector<std::string> texts;
+  std::vector<char*> pointers;
+  explicit arguments(std::vector<std::string> list) : texts(std::move(list)) {
+    for (std::string& t : texts) pointers.push_back(&t[0]);
+    argcg = static_cast<int>(pointers.size());
+    argvg = pointers.data();
+  }
+};
+const std::vector<std::string> links = {"s/1", "s/2", "s/3"};
+}  // namespace
+
+TEST(result_files, named_after_the_playlist_never_overwriting) {
+  temp_dir dir;
+  arguments a({"songhop", "link"});
+  std::ofstream("Road Trip_converted.txt") << "older run";
+  result_files__ w = write_results(links, {"d/1", "", "d/3"}, "Road Trip");
+  EXPECT_EQ(w.converted, "Road Trip_converted_2.txt");
+  EXPECT_EQ(w.failed, "Road Trip_failed.txt");
+  EXPECT_EQ(text_to_string("Road Trip_converted.txt"), "older run");
+  EXPECT_EQ(text_to_string("Road Trip_converted_2.txt"), "s/1|d/1\ns/3|d/3");
+  EXPECT_EQ(text_to_string("Road Trip_failed.txt"), "s/2");
+}
+
+TEST(result_files, a_file_without_lines_is_not_made) {
+  temp_dir dir;
+  arguments a({"songhop", "link"});
+  result_files__ all = write_results(links, {"d/1", "d/2", "d/3"}, "All");
+  EXPECT_EQ(all.failed, "");
+  EXPECT_FALSE(exists("All_failed.txt"));
+  result_files__ none = write_results(links, {"", "", ""}, "None");
+  EXPECT_EQ(none.converted, "");
+  EXPECT_FALSE(exists("None_converted.txt"));
+  EXPECT_EQ(text_to_string("None_failed.txt"), "s/1\ns/2\ns/3");
+}
+
+TEST(result_files, given_names_are_made_safe_and_taken_from_the_current_folder) {
+  temp_dir dir;
+  md_if("out");
+  arguments a({"songhop", "link", "--out-file", "out/list?.txt", "--failed-file", "out/list?.txt"});
+  result_files__ w = write_results(links, {"d/1", "", ""}, "Ignored");
+  EXPECT_EQ(w.converted, dir.file("out/list_.txt"));
+  EXPECT_EQ(w.failed, dir.file("out/list__2.txt"));
+  EXPECT_EQ(text_to_string(dir.file("out/list_.txt")), "s/1|d/1");
+  EXPECT_EQ(text_to_string(dir.file("out/list__2.txt")), "s/2\ns/3");
+}
