@@ -6,6 +6,12 @@
 int argcg = 0;
 char** argvg = nullptr;
 
+namespace {
+void (*exiting_hook)() = nullptr;
+}  // namespace
+
+void set_exiting_hook(void (*hook)()) { exiting_hook = hook; }
+
 int arg_find(const std::string& name, int start) {
   if (start == 0) start = 1;
   for (int i = start; i < argcg; ++i)
@@ -25,6 +31,7 @@ std::string arg_value(const std::string& name, std::string* out, int start) {
 }
 
 void exiting(const std::string& message, bool failure) {
+  if (exiting_hook) exiting_hook();
   if (!message.empty()) std::cout << '\n' << message << '\n';
   if (argcg == 1) {
     std::cout << "\n\tPress Enter to exit..." << std::flush;

@@ -135,3 +135,10 @@ std::string get_last_line(const std::string& path) {
 bool md_if(const std::string& folder) { return platform_make_directories(folder); }
 
 bool del_file(const std::string& path) { return platform_remove(path); }
+
+bool folder_writable(const std::string& folder) {
+  std::string probe = folder + ".write-probe";
+  bool made = static_cast<bool>(std::ofstream(probe, std::ios::binary));
+  platform_remove(probe);
+  return made;
+}

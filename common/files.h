@@ -29,3 +29,5 @@ std::string get_last_line(const std::string& path);
 // Makes the folder and its missing parents. True when the folder exists afterwards.
 bool md_if(const std::string& folder);
 bool del_file(const std::string& path);
+// True when a file can be made in the folder (tried with a probe file that is removed again).
+bool folder_writable(const std::string& folder);

@@ -1,0 +1,157 @@
+#include "pause.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "console.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Keys read but not yet taken. Only one thread reads keys at a time: the watcher, or resume
+// while the watcher is stopped; the running flag hands it over.
+key_reader__ reader;
+
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Writes the notice below the display (or below the cursor when no display is shown) and
+// returns how to come back: the line breaks written and the column the cursor stood in.
+std::pair<int, int> show_notice(const progress_bar_param* bar) {
+  if (!console_is_terminal()) {
+    std::cout << "\t   Paused...  \n" << std::flush;
+    return {0, 0};
+  }
+  int row = 0;
+  int column = 0;
+  if (bar && bar->drawn != 0)
+    column = bar->end_column;
+  else
+    current_console_cursor(row, column, 0);
+  int breaks = column == 0 ? 1 : 2;
+  std::cout << std::string(static_cast<std::size_t>(breaks), '\n') << '\t' << std::flush;
+  setConsoleColor(notice_color);
+  std::cout << "   Paused...  " << std::flush;
+  setConsoleColor(normal_color);
+  return {breaks, column};
+}
+
+}  // namespace
+
+pause_param::pause_param(progress_bar_param* progress_bar, const std::string& title_text)
+    : bar(progress_bar), title(title_text) {}
+
+pause_param::~pause_param() {
+  stop_request = 1;
+  while (running != 0) sleep_ms(interval);
+  if (watcher.valid()) watcher.wait();
+}
+
+void pause_param::launch() {
+  if (enabled == 0 || running != 0) return;
+  if (watcher.valid()) watcher.wait();
+  watcher = std::async(std::launch::async, pause, this);
+  // A watcher that met a stop request raised before it started ends at once.
+  while (running == 0 && watcher.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    sleep_ms(interval);
+}
+
+void pause_param::terminate() {
+  std::cout.flush();
+  if (enabled == 0 || running == 0) return;
+  stop_request = 1;
+  while (running != 0) sleep_ms(interval);
+}
+
+int pause_param::resume() {
+  if (enabled == 0 || (pause_request == 0 && end_request == 0)) return 0;
+  paused = 1;
+  notice_shown = 0;
+  keys_seen = 0;
+  int result = 0;
+  bool ending = end_request != 0;
+  // Keeps typed keys off the screen from here to the end of the pause.
+  bool keyboard = platform_keyboard_open();
+  std::pair<int, int> notice{0, 0};
+  if (!ending) {
+    notice = show_notice(bar);
+    while (box_open != 0) sleep_ms(paused_poll_period);
+  }
+  terminate();
+  platform_clear_notice();
+  if (!ending) {
+    for (;;) {
+      if (keypress(end_keys[0], end_keys[1], 0, 0) != 0) {
+        result = 1;
+        break;
+      }
+      if (keypress(pause_keys[0], pause_keys[1], pause_keys[2], pause_keys[3]) != 0) break;
+      sleep_ms(paused_poll_period);
+    }
+  }
+  launch();
+  if (keyboard) platform_keyboard_close();
+  if (!ending) {
+    write_console(cursor_up_to_column(notice.first, notice.second) + erase_below());
+  } else {
+    end_request = 0;
+    result = 1;
+  }
+  pause_request = 0;
+  paused = 0;
+  std::cout.flush();
+  return result;
+}
+
+int pause(pause_param* p) {
+  if (p->enabled == 0) return 0;
+  bool keyboard = platform_keyboard_open();
+  p->running = 1;
+  if (p->interval > 200) p->interval = 200;
+  if (p->interval < 20) p->interval = 20;
+  while (p->stop_request == 0) {
+    if (p->paused == 0 && p->end_request == 0) {
+      if (keypress(p->end_keys[0], p->end_keys[1], 0, 0) != 0) {
+        p->end_request = 1;
+      } else {
+        p->keys_seen =
+            keypress(p->pause_keys[0], p->pause_keys[1], p->pause_keys[2], p->pause_keys[3]);
+        if (p->keys_seen != 0) p->pause_request = 1;
+        if (p->pause_request == 0) p->keys_seen = p->notice_shown = 0;
+        if (p->request_notice != 0 && p->keys_seen != 0) {
+          if (p->notice_shown == 0) {
+            p->box_open = 1;
+            message_box("Pause request...\n\n", p->title);
+            p->box_open = 0;
+            p->keys_seen = 0;
+            p->notice_shown = 1;
+          } else {
+            p->pause_request = 0;
+            message_box("Resume Request...\n\nEarliar Pause request dismissed", p->title);
+            p->keys_seen = p->notice_shown = 0;
+          }
+        }
+      }
+    }
+    sleep_ms(p->interval);
+  }
+  p->stop_request = 0;
+  if (keyboard) platform_keyboard_close();
+  p->running = 0;
+  return 0;
+}
+
+int keypress(int k1, int k2, int k3, int k4) {
+  reader.feed(platform_keyboard_read(), now_ms());
+  return reader.take(key_sequences(k1, k2, k3, k4)) ? 1 : 0;
+}
+
+void message_box(const std::string& text, const std::string& caption) {
+  platform_notice(caption.empty() ? text : caption + " - " + text);
+}

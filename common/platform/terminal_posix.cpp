@@ -1,0 +1,335 @@
+// The console on POSIX terminals: control sequences on standard output, the cursor report,
+// key input from the controlling terminal, and putting the terminal back at every exit.
+#include <fcntl.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <iostream>
+#include <mutex>
+
+#include "platform.h"
+
+namespace {
+
+// A terminal that does not answer the cursor report within this time is taken to have none.
+constexpr int cursor_report_timeout_ms = 500;
+
+// Output: whole control writes never interleave with the title written by another thread.
+std::mutex output_mutex;
+std::string program_title;
+bool notice_shown = false;
+
+// Input: the controlling terminal, its saved modes and what was read but not yet handed out.
+std::mutex input_mutex;
+int tty_fd = -1;
+termios saved_modes;
+int keyboard_opens = 0;
+std::string pending_input;
+
+// Read by the signal handler, so plain lock-free atomics set outside it.
+std::atomic<bool> modes_changed{false};
+std::atomic<bool> cursor_hidden{false};
+std::atomic<int> guarded_tty{-1};
+std::atomic<bool> guarded_console_is_terminal{false};
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool write_locked(console_handle console, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(output_mutex);
+  return write_all(console, bytes.data(), bytes.size());
+}
+
+// Control bytes would end or break the title sequence: each run of them becomes one blank.
+std::string title_sequence(const std::string& title) {
+  std::string clean;
+  for (unsigned char c : title) {
+    if (c < 0x20 || c == 0x7f) {
+      if (!clean.empty() && clean.back() != ' ') clean += ' ';
+    } else {
+      clean += static_cast<char>(c);
+    }
+  }
+  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+  return "\x1b]0;" + clean + "\x07";
+}
+
+// Called with input_mutex held.
+bool open_tty() {
+  if (tty_fd < 0) {
+    tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    guarded_tty = tty_fd;
+  }
+  return tty_fd >= 0;
+}
+
+// Non-canonical, no echo, one byte is enough for a read; signal keys stay. A program in the
+// background leaves the terminal alone: changing its modes would stop it (SIGTTOU).
+bool apply_key_modes() {
+  if (modes_changed) return true;
+  if (::tcgetpgrp(tty_fd) != ::getpgrp()) return false;
+  if (::tcgetattr(tty_fd, &saved_modes) != 0) return false;
+  termios modes = saved_modes;
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  if (::tcsetattr(tty_fd, TCSANOW, &modes) != 0) return false;
+  modes_changed = true;
+  return true;
+}
+
+void restore_modes() {
+  if (!modes_changed) return;
+  ::tcsetattr(tty_fd, TCSANOW, &saved_modes);
+  modes_changed = false;
+}
+
+// Appends what the terminal has to pending_input, waiting at most timeout_ms for a first byte.
+void read_input(int timeout_ms) {
+  pollfd p{tty_fd, POLLIN, 0};
+  if (::poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN)) return;
+  char buffer[256];
+  ssize_t n = ::read(tty_fd, buffer, sizeof buffer);
+  if (n > 0) pending_input.append(buffer, static_cast<std::size_t>(n));
+}
+
+// Takes the first report "ESC [ row ; column R" out of pending_input.
+bool take_cursor_report(int* row, int* column) {
+  for (std::size_t at = pending_input.find("\x1b["); at != std::string::npos;
+       at = pending_input.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    int values[2] = {0, 0};
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+      std::size_t digits = i;
+      while (i < pending_input.size() && pending_input[i] >= '0' && pending_input[i] <= '9' &&
+             i - digits < 5)
+        values[k] = values[k] * 10 + (pending_input[i++] - '0');
+      char expected = k == 0 ? ';' : 'R';
+      ok = i > digits && i < pending_input.size() && pending_input[i] == expected;
+      ++i;
+    }
+    if (ok) {
+      *row = values[0] - 1;
+      *column = values[1] - 1;
+      pending_input.erase(at, i - at);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Only async-signal-safe calls: tcsetattr and write.
+void restore_on_signal(int signal_number) {
+  int tty = guarded_tty;
+  if (modes_changed && tty >= 0) ::tcsetattr(tty, TCSANOW, &saved_modes);
+  if (guarded_console_is_terminal) {
+    // A display still on screen keeps its last line; what the shell prints next starts below.
+    static const char with_break[] = "\x1b[0m\x1b[?25h\r\n";
+    static const char plain[] = "\x1b[0m\x1b[?25h";
+    if (cursor_hidden)
+      write_all(STDOUT_FILENO, with_break, sizeof with_break - 1);
+    else
+      write_all(STDOUT_FILENO, plain, sizeof plain - 1);
+  }
+  ::raise(signal_number);  // the handler was reset on entry: this ends with the usual status
+}
+
+}  // namespace
+
+console_handle platform_console() { return STDOUT_FILENO; }
+
+bool platform_is_terminal(console_handle console) { return ::isatty(console) == 1; }
+
+bool platform_write_control(console_handle console, const std::string& bytes) {
+  if (bytes.empty() || !platform_is_terminal(console)) return false;
+  std::cout.flush();
+  std::fflush(stdout);
+  return write_locked(console, bytes);
+}
+
+bool platform_cursor_position(console_handle console, int* row, int* column) {
+  if (!platform_is_terminal(console)) return false;
+  std::lock_guard<std::mutex> lock(input_mutex);
+  if (!open_tty()) return false;
+  bool had_modes = modes_changed;
+  if (!apply_key_modes()) return false;
+  // A report that came after an earlier query gave up is stale.
+  while (take_cursor_report(row, column)) {
+  }
+  bool found = false;
+  if (platform_write_control(console, "\x1b[6n")) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(cursor_report_timeout_ms);
+    while (!(found = take_cursor_report(row, column))) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now())
+                      .count();
+      if (left <= 0) break;
+      read_input(static_cast<int>(left));
+    }
+  }
+  if (!had_modes) restore_modes();
+  return found;
+}
+
+bool platform_set_cursor_position(console_handle console, int row, int column) {
+  if (row < 0 || column < 0) return false;
+  return platform_write_control(
+      console, "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
+}
+
+bool platform_cursor_visible(console_handle console, bool visible) {
+  if (!platform_write_control(console, visible ? "\x1b[?25h" : "\x1b[?25l")) return false;
+  cursor_hidden = !visible;
+  return true;
+}
+
+bool platform_text_attribute(console_handle console, std::uint16_t attribute) {
+  if (attribute == 0x07) return platform_write_control(console, "\x1b[0m");
+  // Console colour bits run blue, green, red; the terminal's run red, green, blue.
+  auto ansi = [](int bits) { return (bits & 1) << 2 | (bits & 2) | (bits & 4) >> 2; };
+  int text = attribute & 0x0f;
+  int back = (attribute >> 4) & 0x0f;
+  int text_code = (text & 8 ? 90 : 30) + ansi(text);
+  int back_code = (back & 8 ? 100 : 40) + ansi(back);
+  return platform_write_control(
+      console, "\x1b[" + std::to_string(text_code) + ";" + std::to_string(back_code) + "m");
+}
+
+bool platform_set_title(console_handle console, const std::string& title) {
+  if (!platform_is_terminal(console)) return false;
+  std::cout.flush();
+  std::fflush(stdout);
+  std::lock_guard<std::mutex> lock(output_mutex);
+  program_title = title;
+  notice_shown = false;
+  std::string sequence = title_sequence(title);
+  return write_all(console, sequence.data(), sequence.size());
+}
+
+void platform_window_size(console_handle console, int* rows, int* columns) {
+  winsize size{};
+  if (platform_is_terminal(console) && ::ioctl(console, TIOCGWINSZ, &size) == 0 &&
+      size.ws_row > 0 && size.ws_col > 0) {
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+    return;
+  }
+  auto from_environment = [](const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    if (!value) return fallback;
+    char* end = nullptr;
+    long number = std::strtol(value, &end, 10);
+    return *value && !*end && number > 0 && number < 100000 ? static_cast<int>(number) : fallback;
+  };
+  *rows = from_environment("LINES", 24);
+  *columns = from_environment("COLUMNS", 80);
+}
+
+std::uint32_t platform_output_code_page() { return 65001; }
+
+bool platform_set_output_code_page(std::uint32_t code_page) { return code_page == 65001; }
+
+int platform_char_columns(char32_t c) {
+  if (c < 0x20 || c == 0x7f) return 0;
+  if (c < 0x7f) return 1;
+  // Character widths come from the UTF-8 tables of the C library, whatever the user's locale.
+  static locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8) return 1;
+  locale_t previous = ::uselocale(utf8);
+  int width = ::wcwidth(static_cast<wchar_t>(c));
+  ::uselocale(previous);
+  return width < 0 ? 1 : width;
+}
+
+bool platform_keyboard_open() {
+  std::lock_guard<std::mutex> lock(input_mutex);
+  if (!open_tty()) return false;
+  if (keyboard_opens == 0 && !apply_key_modes()) return false;
+  ++keyboard_opens;
+  return true;
+}
+
+void platform_keyboard_close() {
+  std::lock_guard<std::mutex> lock(input_mutex);
+  if (keyboard_opens > 0 && --keyboard_opens == 0) restore_modes();
+}
+
+std::string platform_keyboard_read() {
+  std::lock_guard<std::mutex> lock(input_mutex);
+  if (keyboard_opens == 0) return std::string();
+  read_input(0);
+  std::string keys;
+  keys.swap(pending_input);
+  return keys;
+}
+
+void platform_notice(const std::string& text) {
+  console_handle console = platform_console();
+  if (!platform_is_terminal(console)) return;
+  std::lock_guard<std::mutex> lock(output_mutex);
+  notice_shown = true;
+  std::string sequence = title_sequence(text);
+  write_all(console, sequence.data(), sequence.size());
+}
+
+void platform_clear_notice() {
+  console_handle console = platform_console();
+  if (!platform_is_terminal(console)) return;
+  std::lock_guard<std::mutex> lock(output_mutex);
+  if (!notice_shown) return;
+  notice_shown = false;
+  std::string sequence = title_sequence(program_title);
+  write_all(console, sequence.data(), sequence.size());
+}
+
+void platform_restore_terminal() {
+  {
+    std::lock_guard<std::mutex> lock(input_mutex);
+    keyboard_opens = 0;
+    restore_modes();
+  }
+  console_handle console = platform_console();
+  platform_clear_notice();
+  if (platform_write_control(console, "\x1b[0m\x1b[?25h")) cursor_hidden = false;
+}
+
+void platform_guard_terminal() {
+  {
+    std::lock_guard<std::mutex> lock(input_mutex);
+    open_tty();
+  }
+  guarded_console_is_terminal = platform_is_terminal(platform_console());
+  struct sigaction action {};
+  action.sa_handler = restore_on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+    struct sigaction previous {};
+    // A signal the parent set to be ignored (a background job) stays ignored.
+    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
