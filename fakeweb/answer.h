@@ -1,0 +1,16 @@
+// Writing JSON answers and reading query values, shared by the services.
+#pragma once
+#include <httplib.h>
+#include <json/json.h>
+
+#include <string>
+
+// The Web API indents its answers; the accounts service writes them compact; Deezer writes
+// them compact with non-ASCII characters as \u escapes.
+enum class json_style { indented, compact, escaped };
+
+void answer_json(httplib::Response& res, int status, const Json::Value& body, json_style style);
+// Percent-encodes everything but unreserved characters, for addresses built into answers.
+std::string url_encode(const std::string& text);
+// A whole non-negative decimal number that fits an int; false otherwise.
+bool parse_count(const std::string& text, int& out);

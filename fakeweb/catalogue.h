@@ -1,0 +1,143 @@
+// The data fakeweb serves: Spotify clients, albums, tracks and playlists, and Deezer albums
+// and tracks, read from one JSON file (format in README.md) and indexed for lookups.
+#pragma once
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct spotify_client__ {
+  std::string id;
+  std::string secret;
+};
+
+struct spotify_artist__ {
+  std::string id;
+  std::string name;
+};
+
+struct spotify_image__ {
+  std::string url;
+  int height = 0;
+  int width = 0;
+};
+
+struct spotify_track__ {
+  std::string id;
+  std::string name;
+  std::string isrc;                       // empty: the track carries no ISRC
+  std::vector<spotify_artist__> artists;  // empty: the album's artists
+  int duration_ms = 0;
+  int track_number = 0;
+  int disc_number = 1;
+  int popularity = 0;
+  bool explicit_content = false;
+  std::size_t album = 0;  // index in catalogue__::albums
+};
+
+struct spotify_album__ {
+  std::string id;
+  std::string name;
+  std::string album_type;
+  std::string upc;  // external_ids/upc; empty when absent
+  std::string ean;  // external_ids/ean; empty when absent
+  std::string release_date;
+  std::string release_date_precision;
+  std::string label;
+  std::vector<spotify_image__> images;
+  std::vector<spotify_artist__> artists;
+  std::vector<std::size_t> tracks;  // indices in catalogue__::tracks, album order
+  // The album answer has no external_ids member when neither UPC nor EAN is known.
+  bool has_external_ids() const { return !upc.empty() || !ean.empty(); }
+};
+
+enum class entry_kind { track, missing, local, episode };
+
+struct playlist_entry__ {
+  entry_kind kind = entry_kind::track;
+  std::size_t track = 0;  // kind track: index in catalogue__::tracks
+  std::string added_at;
+  // kind local and episode: what the entry shows of itself
+  std::string id;  // episode id
+  std::string name;
+  std::string artist;  // local file's artist; episode's show name
+  std::string album;   // local file's album; episode's show id
+  std::string release_date;
+  int duration_ms = 0;
+};
+
+struct spotify_playlist__ {
+  std::string id;
+  std::string name;
+  std::string description;
+  std::string owner_id;
+  std::string owner_name;
+  std::vector<playlist_entry__> entries;
+};
+
+struct deezer_artist__ {
+  long long id = 0;
+  std::string name;
+};
+
+struct deezer_track__ {
+  long long id = 0;
+  std::string title;
+  std::string isrc;
+  std::string link;
+  int duration = 0;  // seconds
+  int track_position = 0;
+  int disk_number = 1;
+  int rank = 0;
+  bool explicit_lyrics = false;
+  deezer_artist__ artist;
+  std::size_t album = 0;  // index in catalogue__::deezer_albums
+};
+
+struct deezer_album__ {
+  long long id = 0;
+  std::string title;
+  std::string upc;  // empty: not reachable by UPC
+  std::string link;
+  std::string release_date;
+  std::string record_type;
+  std::string label;
+  int genre_id = 0;
+  int fans = 0;
+  deezer_artist__ artist;
+  std::vector<std::size_t> tracks;  // indices in catalogue__::deezer_tracks
+};
+
+struct catalogue__ {
+  std::vector<spotify_client__> clients;
+  std::vector<spotify_album__> albums;
+  std::vector<spotify_track__> tracks;
+  std::vector<spotify_playlist__> playlists;
+  std::vector<deezer_album__> deezer_albums;
+  std::vector<deezer_track__> deezer_tracks;
+
+  std::unordered_map<std::string, std::size_t> client_by_id;
+  std::unordered_map<std::string, std::size_t> album_by_id;
+  std::unordered_map<std::string, std::size_t> track_by_id;
+  std::unordered_map<std::string, std::size_t> playlist_by_id;
+  // Upper-case ISRC to every Spotify track that carries it, in catalogue order.
+  std::unordered_map<std::string, std::vector<std::size_t>> tracks_by_isrc;
+  std::unordered_map<long long, std::size_t> deezer_album_by_id;
+  std::unordered_map<std::string, std::size_t> deezer_album_by_upc;
+  std::unordered_map<long long, std::size_t> deezer_track_by_id;
+  // Upper-case ISRC to the first Deezer track that carries it.
+  std::unordered_map<std::string, std::size_t> deezer_track_by_isrc;
+};
+
+// The track's own artists, or else its album's.
+const std::vector<spotify_artist__>& track_artists(const catalogue__& c, const spotify_track__& t);
+
+// Fills the catalogue from its JSON form. False with a message naming the faulty member.
+bool catalogue_from_json(const Json::Value& root, catalogue__& out, std::string& error);
+// Reads and parses the file, then catalogue_from_json.
+bool load_catalogue(const std::string& path, catalogue__& out, std::string& error);
+
+// A Spotify id: 22 characters of 0-9, A-Z, a-z.
+bool is_base62_id(const std::string& id);

@@ -1,0 +1,17 @@
+#include "environment.h"
+
+std::string export_lines(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  if (base.compare(0, 7, "http://") != 0 || base.size() == 7) return "";
+  for (char c : base)
+    if (c == '\'' || c == '\\' || static_cast<unsigned char>(c) <= ' ') return "";
+  const char* settings[][2] = {
+      {"SPOTIFY_ACCOUNTS_URL", "/spotify-accounts"},
+      {"SPOTIFY_API_URL", "/spotify-api"},
+      {"DEEZER_API_URL", "/deezer-api"},
+      {"CONNECTIVITY_URL", ""},
+  };
+  std::string out;
+  for (auto& s : settings) out += std::string("export ") + s[0] + "='" + base + s[1] + "'\n";
+  return out;
+}

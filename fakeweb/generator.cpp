@@ -1,0 +1,433 @@
+#include "generator.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+const char* const demo_client_id = "0f4e5a7c9b2d4e1fa3c6b8d0e2f41357";
+const char* const demo_client_secret = "7d1c3b5a9e8f4d2c6b0a1e3f5d7c9b2a";
+
+namespace {
+
+// std::mt19937_64's sequence is fixed by the standard, unlike the library's distributions,
+// so the catalogue is the same on every system.
+struct rng__ {
+  std::mt19937_64 engine;
+  int below(int n) { return static_cast<int>(engine() % static_cast<std::uint64_t>(n)); }
+  int between(int low, int high) { return low + below(high - low + 1); }
+  bool per_mille(int n) { return below(1000) < n; }
+  template <std::size_t N>
+  const char* pick(const char* const (&list)[N]) {
+    return list[below(static_cast<int>(N))];
+  }
+};
+
+const char* const adjectives[] = {
+    "Silver",   "Golden", "Quiet",  "Electric", "Velvet",  "Crimson",  "Paper",   "Hollow",
+    "Midnight", "Neon",   "Wild",   "Broken",   "Distant", "Northern", "Lucky",   "Little",
+    "Summer",   "Winter", "Blue",   "Scarlet",  "Gentle",  "Restless", "Faded",   "Bright",
+    "Lonely",   "Hidden", "Secret", "Burning",  "Frozen",  "Sleepy",   "Endless", "Open"};
+const char* const nouns[] = {
+    "River",  "Harbour", "Lantern", "Echo",      "Garden", "Highway", "Signal",  "Mirror",
+    "Ocean",  "Canyon",  "Orchard", "Satellite", "Parade", "Window",  "Compass", "Ember",
+    "Meadow", "Thunder", "Letter",  "Station",   "Island", "Feather", "Engine",  "Circus",
+    "Valley", "Shadow",  "Horizon", "Fever",     "Planet", "Avenue",  "Rain",    "Heart"};
+const char* const first_names[] = {"Asha", "Leo",  "Maya",   "Arjun", "Nina",  "Tomas", "Ines",
+                                   "Kofi", "Yuki", "Rafael", "Priya", "Jonas", "Lena",  "Omar",
+                                   "Sara", "Dev",  "Clara",  "Mateo", "Aisha", "Felix"};
+const char* const last_names[] = {"Rao",    "Moreau", "Okafor", "Lindqvist", "Tanaka", "Silva",
+                                  "Kapoor", "Novak",  "Haddad", "Becker",    "Costa",  "Iyer",
+                                  "Larsen", "Mendes", "Sato",   "Khan",      "Weber",  "Das"};
+const char* const countries[] = {"US", "GB", "DE", "FR", "SE", "IN", "JP", "BR",
+                                 "CA", "AU", "NL", "IT", "ES", "KR", "NG", "MX"};
+const char* const base62 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+struct artist__ {
+  std::string id;
+  std::string name;
+  long long deezer_id = 0;
+  std::string registrant;   // country and registrant code of its ISRCs
+  Json::Value last_single;  // a single's track that a later album may hold again
+};
+
+struct made_track__ {
+  std::string id;
+  std::string name;
+  std::string isrc;
+  int duration_ms = 0;
+};
+
+class generator__ {
+ public:
+  explicit generator__(unsigned long long seed) : r_{std::mt19937_64(seed)} {
+    next_deezer_album_ = 100000000 + r_.below(100000000);
+    next_deezer_track_ = 1000000000 + r_.below(1000000000);
+  }
+
+  Json::Value catalogue(int entries, std::string& playlist_id);
+
+ private:
+  rng__ r_;
+  std::vector<artist__> artists_;
+  Json::Value spotify_albums_{Json::arrayValue};
+  Json::Value deezer_albums_{Json::arrayValue};
+  Json::Value compilation_;  // open Deezer album of tracks known there only by ISRC
+  int compilations_ = 0;
+  long long next_deezer_album_ = 0;
+  long long next_deezer_track_ = 0;
+  std::unordered_set<std::string> upcs_;
+  std::unordered_map<std::string, int> isrc_numbers_;
+  std::deque<std::string> pending_;  // track ids waiting for their place in the playlist
+
+  std::string id() {
+    std::string s;
+    for (int i = 0; i < 22; ++i) s += base62[r_.below(62)];
+    return s;
+  }
+  std::string digits(int count) {
+    std::string s(1, static_cast<char>('1' + r_.below(9)));
+    while (static_cast<int>(s.size()) < count) s += static_cast<char>('0' + r_.below(10));
+    return s;
+  }
+  std::string unique_upc(int count) {
+    std::string upc;
+    do upc = digits(count);
+    while (!upcs_.insert(upc).second);
+    return upc;
+  }
+  std::string title() {
+    switch (r_.below(5)) {
+      case 0:
+        return r_.pick(nouns);
+      case 1:
+        return std::string("The ") + r_.pick(adjectives) + " " + r_.pick(nouns);
+      case 2:
+        return std::string(r_.pick(nouns)) + " of " + r_.pick(nouns);
+      default:
+        return std::string(r_.pick(adjectives)) + " " + r_.pick(nouns);
+    }
+  }
+  std::string isrc(const artist__& a, int year) {
+    int& number = isrc_numbers_[a.registrant + std::to_string(year % 100)];
+    ++number;
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02d%05d", a.registrant.c_str(), year % 100,
+                  number % 100000);
+    return text;
+  }
+  artist__& artist() { return artists_[r_.below(static_cast<int>(artists_.size()))]; }
+  Json::Value artist_json(const artist__& a) {
+    Json::Value v;
+    v["id"] = a.id;
+    v["name"] = a.name;
+    return v;
+  }
+  Json::Value deezer_artist_json(const artist__& a) {
+    Json::Value v;
+    v["id"] = static_cast<Json::Int64>(a.deezer_id);
+    v["name"] = a.name;
+    return v;
+  }
+
+  void make_artists(int count);
+  // Release date as Spotify shows it and as Deezer does (always a whole day).
+  void release_date(int year, std::string& spotify, std::string& deezer);
+  made_track__ make_track(const artist__& a, int year, Json::Value& spotify_tracks);
+  Json::Value deezer_track(const made_track__& t, const std::string& isrc);
+  void add_deezer_album(const Json::Value& spotify_album, const std::string& upc,
+                        const Json::Value& artist, const std::string& date, Json::Value tracks);
+  void add_to_compilation(Json::Value track);
+  void make_album();
+  void make_film_song();
+  Json::Value episode();
+  Json::Value local_file();
+};
+
+void generator__::make_artists(int count) {
+  for (int i = 0; i < count; ++i) {
+    artist__ a;
+    a.id = id();
+    a.name =
+        r_.per_mille(450) ? std::string(r_.pick(first_names)) + " " + r_.pick(last_names) : title();
+    a.deezer_id = 1000 + i * 10 + r_.below(10);
+    a.registrant = r_.pick(countries);
+    for (int k = 0; k < 3; ++k) a.registrant += base62[r_.below(36)];
+    artists_.push_back(a);
+  }
+}
+
+void generator__::release_date(int year, std::string& spotify, std::string& deezer) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, r_.between(1, 12), r_.between(1, 28));
+  deezer = text;
+  int kind = r_.below(100);
+  spotify = kind < 92 ? deezer : kind < 98 ? deezer.substr(0, 4) : deezer.substr(0, 7);
+  if (kind >= 92 && kind < 98) deezer = spotify + "-01-01";
+}
+
+made_track__ generator__::make_track(const artist__& a, int year, Json::Value& spotify_tracks) {
+  made_track__ t{id(), title(), isrc(a, year), r_.between(90, 420) * 1000 + r_.below(1000)};
+  Json::Value v;
+  v["id"] = t.id;
+  v["name"] = t.name;
+  v["isrc"] = t.isrc;
+  v["duration_ms"] = t.duration_ms;
+  if (r_.per_mille(100)) v["explicit"] = true;
+  if (r_.per_mille(150)) {
+    v["artists"].append(artist_json(a));
+    v["artists"].append(artist_json(artist()));
+  }
+  spotify_tracks.append(v);
+  return t;
+}
+
+Json::Value generator__::deezer_track(const made_track__& t, const std::string& isrc) {
+  Json::Value v;
+  v["id"] = static_cast<Json::Int64>(next_deezer_track_);
+  next_deezer_track_ += 1 + r_.below(40);
+  v["title"] = t.name;
+  v["isrc"] = isrc;
+  v["duration"] = t.duration_ms / 1000;
+  return v;
+}
+
+void generator__::add_deezer_album(const Json::Value& spotify_album, const std::string& upc,
+                                   const Json::Value& artist, const std::string& date,
+                                   Json::Value tracks) {
+  Json::Value v;
+  v["id"] = static_cast<Json::Int64>(next_deezer_album_);
+  next_deezer_album_ += 1 + r_.below(5000);
+  v["title"] = spotify_album["name"];
+  v["upc"] = upc;
+  v["release_date"] = date;
+  v["artist"] = artist;
+  v["tracks"] = std::move(tracks);
+  deezer_albums_.append(std::move(v));
+}
+
+void generator__::add_to_compilation(Json::Value track) {
+  if (compilation_.isNull()) {
+    ++compilations_;
+    compilation_["id"] = static_cast<Json::Int64>(next_deezer_album_);
+    next_deezer_album_ += 1 + r_.below(5000);
+    compilation_["title"] = "Hits Collection Vol. " + std::to_string(compilations_);
+    compilation_["upc"] = unique_upc(13);
+    compilation_["release_date"] = "2024-06-01";
+    compilation_["record_type"] = "compile";
+    compilation_["artist"]["id"] = 5080;
+    compilation_["artist"]["name"] = "Various Artists";
+  }
+  compilation_["tracks"].append(std::move(track));
+  if (compilation_["tracks"].size() >= 20) {
+    deezer_albums_.append(compilation_);
+    compilation_ = Json::Value();
+  }
+}
+
+void generator__::make_album() {
+  artist__& a = artist();
+  int kind = r_.below(100);
+  int size = kind < 30   ? (r_.per_mille(800) ? 1 : r_.between(2, 3))
+             : kind < 45 ? r_.between(4, 6)
+             : kind < 93 ? r_.between(8, 18)
+                         : r_.between(26, 60);
+  int year = r_.between(1965, 2025);
+  std::string spotify_date, deezer_date;
+  release_date(year, spotify_date, deezer_date);
+
+  Json::Value album;
+  album["id"] = id();
+  album["name"] = title();
+  album["release_date"] = spotify_date;
+  album["artists"].append(artist_json(a));
+  // How the UPC is written on Spotify, and the same UPC as Deezer stores it.
+  std::string deezer_upc;
+  int upc_kind = r_.below(1000);
+  if (upc_kind < 540) {
+    deezer_upc = unique_upc(12);
+    album["upc"] = deezer_upc;
+  } else if (upc_kind < 790) {
+    deezer_upc = unique_upc(12);
+    album["upc"] = "0" + deezer_upc;
+  } else if (upc_kind < 820) {
+    deezer_upc = unique_upc(11);
+    album["upc"] = "00" + deezer_upc;
+  } else if (upc_kind < 970) {
+    deezer_upc = unique_upc(13);
+    album["upc"] = deezer_upc;
+  } else if (upc_kind < 985) {
+    deezer_upc = unique_upc(12);  // Spotify shows no external_ids at all
+  } else {
+    deezer_upc = unique_upc(12);
+    album["ean"] = digits(13);
+  }
+
+  Json::Value spotify_tracks(Json::arrayValue);
+  std::vector<made_track__> made;
+  bool again = size >= 8 && !a.last_single.isNull() && r_.per_mille(250);
+  for (int i = 0; i < size; ++i) {
+    if (again && i == size - 1) {
+      // The earlier single, again on the album: one ISRC, two Spotify tracks.
+      Json::Value repeat = a.last_single;
+      repeat["id"] = id();
+      spotify_tracks.append(repeat);
+      made.push_back({repeat["id"].asString(), repeat["name"].asString(), repeat["isrc"].asString(),
+                      repeat["duration_ms"].asInt()});
+      continue;
+    }
+    made.push_back(make_track(a, year, spotify_tracks));
+  }
+  if (size == 1) a.last_single = spotify_tracks[0];
+  album["tracks"] = spotify_tracks;
+
+  if (r_.per_mille(720)) {
+    Json::Value deezer_tracks(Json::arrayValue);
+    for (const made_track__& t : made) {
+      // A few recordings carry another ISRC on Deezer (a remaster, a re-release).
+      bool other = r_.per_mille(40);
+      deezer_tracks.append(deezer_track(t, other ? isrc(a, year) : t.isrc));
+      if (other && r_.per_mille(500)) add_to_compilation(deezer_track(t, t.isrc));
+    }
+    add_deezer_album(album, deezer_upc, deezer_artist_json(a), deezer_date, deezer_tracks);
+  } else {
+    for (const made_track__& t : made)
+      if (r_.per_mille(500)) add_to_compilation(deezer_track(t, t.isrc));
+  }
+  spotify_albums_.append(album);
+
+  // About half of an album's tracks make it into the playlist.
+  std::vector<int> order(size);
+  for (int i = 0; i < size; ++i) order[i] = i;
+  int chosen = 1 + r_.below(size);
+  for (int i = 0; i < chosen; ++i) {
+    std::swap(order[i], order[i + r_.below(size - i)]);
+    pending_.push_back(made[order[i]].id);
+  }
+}
+
+void generator__::make_film_song() {
+  std::string film = title();
+  artist__& composer = artist();
+  int year = r_.between(1990, 2025);
+  std::string spotify_date, deezer_date;
+  release_date(year, spotify_date, deezer_date);
+  spotify_date = deezer_date;
+
+  Json::Value soundtrack;
+  soundtrack["id"] = id();
+  soundtrack["name"] = film + " (Original Motion Picture Soundtrack)";
+  soundtrack["release_date"] = spotify_date;
+  soundtrack["upc"] = "0" + unique_upc(12);
+  soundtrack["artists"].append(artist_json(composer));
+  int size = r_.between(6, 14);
+  std::vector<made_track__> made;
+  Json::Value tracks(Json::arrayValue);
+  for (int i = 0; i < size; ++i) made.push_back(make_track(artist(), year, tracks));
+  soundtrack["tracks"] = tracks;
+  spotify_albums_.append(soundtrack);
+  if (r_.per_mille(800)) {
+    Json::Value deezer_tracks(Json::arrayValue);
+    for (const made_track__& t : made) deezer_tracks.append(deezer_track(t, t.isrc));
+    add_deezer_album(soundtrack, soundtrack["upc"].asString().substr(1),
+                     deezer_artist_json(composer), deezer_date, deezer_tracks);
+  }
+
+  // The song's own single, named after the film; Deezer does not have it by its UPC.
+  const made_track__& song = made[r_.below(size)];
+  Json::Value single;
+  single["id"] = id();
+  single["name"] = song.name + " (From \"" + film + "\")";
+  single["release_date"] = spotify_date;
+  single["upc"] = unique_upc(12);
+  single["artists"].append(artist_json(composer));
+  Json::Value track;
+  track["id"] = id();
+  track["name"] = single["name"];
+  track["isrc"] = song.isrc;
+  track["duration_ms"] = song.duration_ms;
+  single["tracks"].append(track);
+  spotify_albums_.append(single);
+  pending_.push_back(track["id"].asString());
+}
+
+Json::Value generator__::episode() {
+  Json::Value v;
+  v["id"] = id();
+  v["name"] = title();
+  v["show"] = "The " + std::string(r_.pick(nouns)) + " Podcast";
+  v["show_id"] = id();
+  v["release_date"] =
+      "2025-0" + std::to_string(r_.between(1, 9)) + "-1" + std::to_string(r_.below(10));
+  v["duration_ms"] = r_.between(20, 90) * 60000;
+  Json::Value entry;
+  entry["episode"] = v;
+  return entry;
+}
+
+Json::Value generator__::local_file() {
+  Json::Value v;
+  v["name"] = title();
+  v["artist"] = artist().name;
+  v["album"] = title();
+  v["duration_ms"] = r_.between(90, 420) * 1000;
+  Json::Value entry;
+  entry["local"] = v;
+  return entry;
+}
+
+Json::Value generator__::catalogue(int entries, std::string& playlist_id) {
+  make_artists(entries / 15 + 10);
+  playlist_id = id();
+  Json::Value list(Json::arrayValue);
+  std::vector<std::string> placed;
+  while (static_cast<int>(list.size()) < entries) {
+    while (pending_.size() < 6) {
+      if (r_.per_mille(25))
+        make_film_song();
+      else
+        make_album();
+    }
+    int roll = r_.below(1000);
+    if (roll < 5) {
+      list.append(Json::Value());  // a track no longer available
+    } else if (roll < 10) {
+      list.append(local_file());
+    } else if (roll < 15) {
+      list.append(episode());
+    } else if (roll < 40 && !placed.empty()) {
+      list.append(placed[r_.below(static_cast<int>(placed.size()))]);  // added twice
+    } else {
+      // Tracks of one album land near each other, not always side by side.
+      std::size_t at = static_cast<std::size_t>(r_.below(6));
+      placed.push_back(pending_[at]);
+      pending_.erase(pending_.begin() + static_cast<long>(at));
+      list.append(placed.back());
+    }
+  }
+  if (!compilation_.isNull()) deezer_albums_.append(compilation_);
+
+  Json::Value playlist;
+  playlist["id"] = playlist_id;
+  playlist["name"] = "Generated " + std::to_string(entries);
+  playlist["entries"] = list;
+  Json::Value root;
+  Json::Value client;
+  client["id"] = demo_client_id;
+  client["secret"] = demo_client_secret;
+  root["spotify"]["clients"].append(client);
+  root["spotify"]["albums"] = spotify_albums_;
+  root["spotify"]["playlists"].append(playlist);
+  root["deezer"]["albums"] = deezer_albums_;
+  return root;
+}
+
+}  // namespace
+
+Json::Value generate_catalogue(int entries, unsigned long long seed, std::string& playlist_id) {
+  generator__ g(seed);
+  return g.catalogue(entries, playlist_id);
+}

@@ -1,0 +1,142 @@
+#include "options.h"
+
+#include <cstdlib>
+
+#include "answer.h"
+
+const char* const usage_text =
+    "usage: fakeweb --catalogue FILE [options]   serve the catalogue on 127.0.0.1\n"
+    "       fakeweb --generate N [--seed S]        write a catalogue of N playlist entries\n"
+    "       fakeweb --print-env BASE               export lines pointing the settings at BASE\n"
+    "\n"
+    "The first line written to standard output is the base address, once connections are\n"
+    "accepted. SIGTERM or SIGINT stops the server.\n"
+    "\n"
+    "  --port N                  port to listen on (default 0: any free port)\n"
+    "  --log FILE                append one line per request: SERVICE METHOD TARGET STATUS\n"
+    "  --latency MS              wait MS milliseconds before every answer\n"
+    "  --token-expires-after N   a token answers N Web API requests, then 401\n"
+    "  --legacy-token-errors     the older 401 texts (\"The access token expired\")\n"
+    "  --spotify-429-every N     every Nth Web API request gets 429\n"
+    "  --spotify-429-at LIST     Web API requests with these numbers get 429 (e.g. 3,7)\n"
+    "  --retry-after S           Retry-After of the 429 answers (default 1)\n"
+    "  --quota-exceeded          429 answers are quota answers (default Retry-After 86400)\n"
+    "  --personal-tier           /tracks answers 403; /items 403 for client tokens\n"
+    "  --user-token TEXT         a valid token of the owner of every playlist (repeatable)\n"
+    "  --no-track-alias          /items entries carry \"item\" only\n"
+    "  --deezer-quota N/S        at most N Deezer requests in any S seconds (real: 50/5)\n"
+    "  --seed S                  generator seed (default 1)\n";
+
+namespace {
+
+bool parse_long(const std::string& text, long& out) {
+  int value = 0;
+  if (!parse_count(text, value)) return false;
+  out = value;
+  return true;
+}
+
+bool parse_number_list(const std::string& text, std::set<long>& out) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    long n = 0;
+    if (!parse_long(text.substr(start, comma - start), n) || n == 0) return false;
+    out.insert(n);
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool parse_quota(const std::string& text, int& requests, int& seconds) {
+  std::size_t slash = text.find('/');
+  return slash != std::string::npos && parse_count(text.substr(0, slash), requests) &&
+         parse_count(text.substr(slash + 1), seconds) && requests > 0 && seconds > 0;
+}
+
+}  // namespace
+
+bool parse_options(const std::vector<std::string>& args, options__& out, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+      continue;
+    }
+    if (a == "--legacy-token-errors") {
+      out.legacy_token_texts = true;
+      continue;
+    }
+    if (a == "--quota-exceeded") {
+      out.quota_exceeded = true;
+      continue;
+    }
+    if (a == "--personal-tier") {
+      out.personal_tier = true;
+      continue;
+    }
+    if (a == "--no-track-alias") {
+      out.track_alias = false;
+      continue;
+    }
+    static const std::set<std::string> with_value = {"--catalogue",
+                                                     "--port",
+                                                     "--log",
+                                                     "--latency",
+                                                     "--token-expires-after",
+                                                     "--spotify-429-every",
+                                                     "--spotify-429-at",
+                                                     "--retry-after",
+                                                     "--user-token",
+                                                     "--deezer-quota",
+                                                     "--generate",
+                                                     "--seed",
+                                                     "--print-env"};
+    if (!with_value.count(a)) {
+      error = "unknown option " + a;
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return false;
+    }
+    const std::string& v = args[++i];
+    bool ok = true;
+    if (a == "--catalogue") {
+      out.catalogue = v;
+    } else if (a == "--port") {
+      ok = parse_count(v, out.port) && out.port <= 65535;
+    } else if (a == "--log") {
+      out.log_file = v;
+    } else if (a == "--latency") {
+      ok = parse_count(v, out.latency_ms);
+    } else if (a == "--token-expires-after") {
+      ok = parse_count(v, out.token_requests);
+    } else if (a == "--spotify-429-every") {
+      ok = parse_count(v, out.spotify_429_every);
+    } else if (a == "--spotify-429-at") {
+      ok = parse_number_list(v, out.spotify_429_at);
+    } else if (a == "--retry-after") {
+      ok = parse_count(v, out.retry_after) && out.retry_after > 0;
+    } else if (a == "--user-token") {
+      ok = !v.empty();
+      out.user_tokens.push_back(v);
+    } else if (a == "--deezer-quota") {
+      ok = parse_quota(v, out.deezer_quota, out.deezer_quota_seconds);
+    } else if (a == "--generate") {
+      ok = parse_count(v, out.generate);
+    } else if (a == "--seed") {
+      char* end = nullptr;
+      out.seed = std::strtoull(v.c_str(), &end, 10);
+      ok = !v.empty() && v[0] >= '0' && v[0] <= '9' && *end == '\0';
+    } else if (a == "--print-env") {
+      out.print_env_base = v;
+    }
+    if (!ok) {
+      error = "bad value for " + a + ": " + v;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,31 @@
+// fakeweb's command line.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+struct options__ {
+  std::string catalogue;
+  int port = 0;  // 0: any free port
+  std::string log_file;
+  int latency_ms = 0;
+  int token_requests = 0;  // Web API requests a token answers before it expires; 0: never
+  bool legacy_token_texts = false;
+  int spotify_429_every = 0;
+  std::set<long> spotify_429_at;
+  int retry_after = -1;         // -1: 1 second, or a day for quota answers
+  bool quota_exceeded = false;  // 429 answers are quota answers
+  bool personal_tier = false;
+  std::vector<std::string> user_tokens;
+  bool track_alias = true;  // /items entries carry "track" beside "item"
+  int deezer_quota = 0;     // requests per window; 0: no quota
+  int deezer_quota_seconds = 5;
+  int generate = -1;  // entries of a catalogue to generate; -1: serve
+  unsigned long long seed = 1;
+  std::string print_env_base;
+  bool help = false;
+};
+
+// False with a message for an unknown option or a bad value.
+bool parse_options(const std::vector<std::string>& args, options__& out, std::string& error);
+extern const char* const usage_text;

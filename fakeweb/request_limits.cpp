@@ -1,0 +1,22 @@
+#include "request_limits.h"
+
+spotify_rate_limit__::spotify_rate_limit__(int every, const std::set<long>& numbers)
+    : every_(every), numbers_(numbers) {}
+
+bool spotify_rate_limit__::refuse() {
+  long number = ++count_;
+  return (every_ > 0 && number % every_ == 0) || numbers_.count(number) > 0;
+}
+
+deezer_quota__::deezer_quota__(int requests, int seconds)
+    : requests_(requests), window_(std::chrono::seconds(seconds)) {}
+
+bool deezer_quota__::admit() {
+  if (requests_ <= 0) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock::time_point now = clock::now();
+  while (!admitted_.empty() && now - admitted_.front() >= window_) admitted_.pop_front();
+  if (static_cast<int>(admitted_.size()) >= requests_) return false;
+  admitted_.push_back(now);
+  return true;
+}

@@ -1,0 +1,18 @@
+#include "request_log.h"
+
+request_log__::~request_log__() {
+  if (file_) std::fclose(file_);
+}
+
+bool request_log__::open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "a");
+  return file_ != nullptr;
+}
+
+void request_log__::write(const std::string& service, const std::string& method,
+                          const std::string& target, int status) {
+  if (!file_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::fprintf(file_, "%s %s %s %d\n", service.c_str(), method.c_str(), target.c_str(), status);
+  std::fflush(file_);
+}

@@ -1,0 +1,116 @@
+#include "server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "deezer_api.h"
+#include "server_state.h"
+#include "spotify_accounts.h"
+#include "spotify_api.h"
+
+namespace {
+
+struct service__ {
+  const char* name;  // also the path prefix, after "/"
+  void (*answer)(server_state__&, const httplib::Request&, const std::string&, httplib::Response&);
+};
+
+const service__ services[] = {
+    {"spotify-accounts", spotify_accounts_answer},
+    {"spotify-api", spotify_api_answer},
+    {"deezer-api", deezer_api_answer},
+};
+
+void dispatch(server_state__& s, const httplib::Request& req, httplib::Response& res) {
+  if (s.options.latency_ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(s.options.latency_ms));
+  for (const service__& service : services) {
+    std::string prefix = std::string("/") + service.name;
+    if (req.path.compare(0, prefix.size(), prefix) != 0 ||
+        (req.path.size() > prefix.size() && req.path[prefix.size()] != '/'))
+      continue;
+    service.answer(s, req, req.path.substr(prefix.size()), res);
+    s.log.write(service.name, req.method, req.target.substr(prefix.size()), res.status);
+    return;
+  }
+  // The root answers, so that a connectivity check pointed here succeeds.
+  res.status = req.path == "/" ? 200 : 404;
+  res.set_content(req.path == "/" ? "fakeweb\n" : "Not Found\n", "text/plain");
+  s.log.write("fakeweb", req.method, req.target, res.status);
+}
+
+}  // namespace
+
+int run_server(const catalogue__& c, const options__& o) {
+  server_state__ state(c, o);
+  if (!o.log_file.empty() && !state.log.open(o.log_file)) {
+    std::fprintf(stderr, "fakeweb: cannot open the log file %s\n", o.log_file.c_str());
+    return 1;
+  }
+  // The signals are taken by sigwait below; every thread started from here inherits the mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server.set_payload_max_length(1 << 20);
+  server.set_keep_alive_timeout(2);
+  auto handler = [&state](const httplib::Request& req, httplib::Response& res) {
+    dispatch(state, req, res);
+  };
+  // A request without Content-Length or chunked body has an empty body; the library would
+  // refuse such a POST before it reaches a handler.
+  server.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+    bool bodyless = !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
+    if (!bodyless || req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS")
+      return httplib::Server::HandlerResponse::Unhandled;
+    dispatch(state, req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  server.Put(".*", handler);
+  server.Patch(".*", handler);
+  server.Delete(".*", handler);
+  server.Options(".*", handler);
+
+  int port = o.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                         : (server.bind_to_port("127.0.0.1", o.port) ? o.port : -1);
+  if (port <= 0) {
+    std::fprintf(stderr, "fakeweb: cannot listen on 127.0.0.1:%d\n", o.port);
+    return 1;
+  }
+  state.base = "http://127.0.0.1:" + std::to_string(port);
+
+  std::atomic<bool> listen_ended{false};
+  pthread_t main_thread = pthread_self();
+  std::thread listener([&] {
+    server.listen_after_bind();
+    listen_ended = true;
+    pthread_kill(main_thread, SIGTERM);  // wakes the sigwait below
+  });
+  while (!server.is_running() && !listen_ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  bool failed = listen_ended;
+  if (!failed) {
+    std::printf("%s\n", state.base.c_str());
+    std::fflush(stdout);
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    failed = listen_ended;
+  }
+  server.stop();
+  listener.join();
+  if (failed) std::fprintf(stderr, "fakeweb: the server stopped on its own\n");
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,9 @@
+// The HTTP server: one listener on 127.0.0.1 for every service, each under its own prefix
+// (/spotify-accounts, /spotify-api, /deezer-api).
+#pragma once
+#include "catalogue.h"
+#include "options.h"
+
+// Serves until SIGTERM or SIGINT. Writes the base address as the first line of standard
+// output once connections are accepted. The process exit status.
+int run_server(const catalogue__& c, const options__& o);

@@ -1,0 +1,255 @@
+// The catalogues: the sample keeps the promise its README makes for every playlist entry,
+// and the generator's catalogues are deterministic, realistic in shape, and load and serve.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "curl_call.h"
+#include "fakeweb_server.h"
+#include "run_program.h"
+#include "sample_catalogue.h"
+#include "temp_folder.h"
+
+namespace {
+
+enum class road { album_upc, soundtrack, isrc, not_found };
+
+const char* road_name(road r) {
+  switch (r) {
+    case road::album_upc:
+      return "album UPC";
+    case road::soundtrack:
+      return "soundtrack";
+    case road::isrc:
+      return "ISRC";
+    case road::not_found:
+      return "not found";
+  }
+  return "";
+}
+
+// Follows one playlist entry the way the Deezer converter does: the album's UPC without its
+// leading zeros, then for a song named after a film the film's soundtrack found through the
+// ISRC search, then the track by ISRC. Each Deezer track list is read whole.
+class road_finder {
+ public:
+  road_finder(const fakeweb_server& server, std::string token)
+      : spotify_(server.base() + "/spotify-api/v1"),
+        deezer_(server.base() + "/deezer-api"),
+        token_(std::move(token)) {}
+
+  road follow(const Json::Value& item) const {
+    if (!item.isObject() || !item["album"]["id"].isString()) return road::not_found;
+    const std::string isrc = item["external_ids"]["isrc"].asString();
+    Json::Value album =
+        curl_get(spotify_ + "/albums/" + item["album"]["id"].asString() + "?market=IN", token_)
+            .json;
+    if (!album.isMember("external_ids")) return road::not_found;
+    if (deezer_album_holds(album, isrc) == 1) return road::album_upc;
+    const std::string name = item["album"]["name"].asString();
+    const std::string marker = " (From \"";
+    std::size_t at = name.find(marker);
+    if (at != std::string::npos) {
+      std::string film = name.substr(at + marker.size());
+      film = film.substr(0, film.find('"'));
+      Json::Value found =
+          curl_get(spotify_ + "/search?q=isrc%3A" + isrc + "&type=track&market=IN&limit=10", token_)
+              .json;
+      for (const Json::Value& candidate : found["tracks"]["items"]) {
+        std::string candidate_album = candidate["album"]["name"].asString();
+        if (candidate_album.find(marker) != std::string::npos ||
+            candidate_album.compare(0, film.size(), film) != 0)
+          continue;
+        Json::Value soundtrack =
+            curl_get(spotify_ + "/albums/" + candidate["album"]["id"].asString() + "?market=IN",
+                     token_)
+                .json;
+        int held = deezer_album_holds(soundtrack, isrc);
+        if (held >= 0) return held == 1 ? road::soundtrack : road::not_found;
+      }
+    }
+    return curl_call(deezer_ + "/track/isrc:" + isrc).json.isMember("link") ? road::isrc
+                                                                            : road::not_found;
+  }
+
+ private:
+  // -1: the album is not on Deezer; 0: it is, without the ISRC; 1: with it.
+  int deezer_album_holds(const Json::Value& album, const std::string& isrc) const {
+    std::string upc = album["external_ids"]["upc"].asString();
+    upc.erase(0, upc.find_first_not_of('0'));
+    Json::Value deezer_album = curl_call(deezer_ + "/album/upc:" + upc).json;
+    if (!deezer_album.isMember("id")) return -1;
+    for (std::string page = deezer_album["tracklist"].asString(); !page.empty();) {
+      Json::Value list = curl_call(page).json;
+      for (const Json::Value& t : list["data"])
+        if (t["isrc"].asString() == isrc) return 1;
+      page = list["next"].asString();
+    }
+    return 0;
+  }
+
+  std::string spotify_;
+  std::string deezer_;
+  std::string token_;
+};
+
+std::vector<road> follow_playlist(const fakeweb_server& server, const std::string& id, int count) {
+  std::string token = fetch_token(server.base());
+  road_finder finder(server, token);
+  Json::Value page = curl_get(server.base() + "/spotify-api/v1/playlists/" + id +
+                                  "/items?limit=" + std::to_string(count),
+                              token)
+                         .json;
+  std::vector<road> roads;
+  for (const Json::Value& entry : page["items"]) roads.push_back(finder.follow(entry["item"]));
+  return roads;
+}
+
+std::vector<std::string> names(const std::vector<road>& roads) {
+  std::vector<std::string> out;
+  for (road r : roads) out.push_back(road_name(r));
+  return out;
+}
+
+TEST(SampleCatalogue, EveryRoadTakesTheRoadsTheReadmePromises) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  const road u = road::album_upc, s = road::soundtrack, i = road::isrc, n = road::not_found;
+  EXPECT_EQ(names(follow_playlist(server, sample::every_road, 100)),
+            names({u, u, u, u, s, n, i, i, n, u, u, n, i, n, n, n, u, u}));
+  EXPECT_EQ(names(follow_playlist(server, sample::road_trip, 100)),
+            names({u, u, s, u, n, i, u, n, u}));
+}
+
+TEST(SampleCatalogue, SpecialPlaylistsAreThere) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  struct playlist_case {
+    const char* id;
+    const char* name;
+    int total;
+    const char* owner;
+  };
+  const playlist_case cases[] = {{sample::long_haul, "Long Haul", 250, "fakeweb_user"},
+                                 {sample::nothing_yet, "Nothing Yet", 0, "fakeweb_user"},
+                                 {sample::night_day, "Night\\Day", 2, "fakeweb_user"},
+                                 {sample::editorial_picks, "Editorial Picks", 5, "spotify"}};
+  for (const playlist_case& c : cases) {
+    Json::Value p = curl_get(server.base() + "/spotify-api/v1/playlists/" + c.id +
+                                 "?fields=name,owner(id),tracks(total)",
+                             token)
+                        .json;
+    EXPECT_EQ(p["name"].asString(), c.name);
+    EXPECT_EQ(p["tracks"]["total"].asInt(), c.total) << c.name;
+    EXPECT_EQ(p["owner"]["id"].asString(), c.owner) << c.name;
+  }
+}
+
+std::string generate(int entries, int seed) {
+  return run_program(
+             {FAKEWEB_EXE, "--generate", std::to_string(entries), "--seed", std::to_string(seed)})
+      .output;
+}
+
+TEST(Generator, SameSeedSameCatalogue) {
+  std::string first = generate(2000, 5);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, generate(2000, 5));
+  EXPECT_NE(first, generate(2000, 6));
+}
+
+// Counts the kinds of data a realistic catalogue must mix.
+struct catalogue_facts {
+  int entries = 0;
+  int null_entries = 0;
+  int local_entries = 0;
+  int episode_entries = 0;
+  int repeated_entries = 0;
+  std::size_t albums_in_playlist = 0;
+  int upcs_with_leading_zero_on_deezer_without = 0;
+  int albums_without_external_ids = 0;
+  int albums_not_on_deezer = 0;
+  int isrcs_on_several_spotify_tracks = 0;
+  int film_songs = 0;
+};
+
+catalogue_facts facts_of(const Json::Value& c) {
+  catalogue_facts f;
+  std::set<std::string> deezer_upcs;
+  for (const Json::Value& a : c["deezer"]["albums"]) deezer_upcs.insert(a["upc"].asString());
+  std::map<std::string, std::string> album_of_track;
+  std::map<std::string, int> isrc_count;
+  for (const Json::Value& a : c["spotify"]["albums"]) {
+    std::string upc = a["upc"].asString();
+    std::string stripped = upc.substr(std::min(upc.size(), upc.find_first_not_of('0')));
+    if (!a.isMember("upc") && !a.isMember("ean")) ++f.albums_without_external_ids;
+    if (!upc.empty() && upc[0] == '0' && deezer_upcs.count(stripped) && !deezer_upcs.count(upc))
+      ++f.upcs_with_leading_zero_on_deezer_without;
+    if (!deezer_upcs.count(stripped)) ++f.albums_not_on_deezer;
+    if (a["name"].asString().find(" (From \"") != std::string::npos) ++f.film_songs;
+    for (const Json::Value& t : a["tracks"]) {
+      album_of_track[t["id"].asString()] = a["id"].asString();
+      ++isrc_count[t["isrc"].asString()];
+    }
+  }
+  for (const auto& [isrc, count] : isrc_count) f.isrcs_on_several_spotify_tracks += count > 1;
+  std::set<std::string> seen;
+  std::set<std::string> albums;
+  for (const Json::Value& e : c["spotify"]["playlists"][0]["entries"]) {
+    ++f.entries;
+    if (e.isNull())
+      ++f.null_entries;
+    else if (e.isObject() && e.isMember("local"))
+      ++f.local_entries;
+    else if (e.isObject() && e.isMember("episode"))
+      ++f.episode_entries;
+    else {
+      f.repeated_entries += !seen.insert(e.asString()).second;
+      albums.insert(album_of_track[e.asString()]);
+    }
+  }
+  f.albums_in_playlist = albums.size();
+  return f;
+}
+
+TEST(Generator, TenThousandEntriesLoadServeAndMixEveryKind) {
+  temp_folder folder;
+  std::string path = folder.file("generated.json");
+  std::string text = generate(10000, 7);
+  std::ofstream(path) << text;
+  Json::Value catalogue = parse_json(text);
+  catalogue_facts f = facts_of(catalogue);
+  EXPECT_EQ(f.entries, 10000);
+  EXPECT_GT(f.null_entries, 0);
+  EXPECT_GT(f.local_entries, 0);
+  EXPECT_GT(f.episode_entries, 0);
+  EXPECT_GT(f.repeated_entries, 0);
+  EXPECT_LT(f.albums_in_playlist, 10000u / 2) << "several entries come from one album";
+  EXPECT_GT(f.upcs_with_leading_zero_on_deezer_without, 0);
+  EXPECT_GT(f.albums_without_external_ids, 0);
+  EXPECT_GT(f.albums_not_on_deezer, 0);
+  EXPECT_GT(f.isrcs_on_several_spotify_tracks, 0);
+  EXPECT_GT(f.film_songs, 0);
+
+  fakeweb_server server({}, path);
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string id = catalogue["spotify"]["playlists"][0]["id"].asString();
+  std::string token = fetch_token(server.base());
+  http_reply last =
+      curl_get(server.base() + "/spotify-api/v1/playlists/" + id + "/items?offset=9900", token);
+  ASSERT_EQ(last.status, 200);
+  EXPECT_EQ(last.json["total"].asInt(), 10000);
+  EXPECT_EQ(last.json["items"].size(), 100u);
+  EXPECT_TRUE(last.json["next"].isNull());
+
+  std::vector<road> roads = follow_playlist(server, id, 40);
+  std::multiset<road> kinds(roads.begin(), roads.end());
+  EXPECT_GT(kinds.count(road::album_upc), 0u);
+  EXPECT_GT(kinds.count(road::not_found), 0u);
+}
+
+}  // namespace

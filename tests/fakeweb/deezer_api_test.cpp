@@ -1,0 +1,124 @@
+// The Deezer API: albums by UPC, track lists in pages of 25, tracks by ISRC, and its errors,
+// which come with HTTP 200 except for an unknown path.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "curl_call.h"
+#include "fakeweb_server.h"
+#include "sample_catalogue.h"
+
+namespace {
+
+class DeezerApi : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<fakeweb_server>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override { ASSERT_TRUE(server_->running()) << server_->error_output(); }
+  static std::string api() { return server_->base() + "/deezer-api"; }
+  static http_reply get(const std::string& path) { return curl_call(api() + path); }
+  static std::unique_ptr<fakeweb_server> server_;
+};
+
+std::unique_ptr<fakeweb_server> DeezerApi::server_;
+
+const char* const no_data = R"({"error":{"type":"DataException","message":"no data","code":800}})";
+
+TEST_F(DeezerApi, AlbumByUpcEmbedsTracksWithoutIsrc) {
+  http_reply r = get(std::string("/album/upc:") + sample::paper_satellites_deezer_upc);
+  ASSERT_EQ(r.status, 200);
+  std::string id = std::to_string(r.json["id"].asInt64());
+  EXPECT_EQ(r.json["upc"].asString(), sample::paper_satellites_deezer_upc);
+  EXPECT_EQ(r.json["link"].asString(), "https://www.deezer.com/album/" + id);
+  EXPECT_EQ(r.json["tracklist"].asString(), api() + "/album/" + id + "/tracks");
+  EXPECT_EQ(r.json["nb_tracks"].asInt(), 8);
+  ASSERT_EQ(r.json["tracks"]["data"].size(), 8u);
+  for (const Json::Value& t : r.json["tracks"]["data"]) {
+    EXPECT_FALSE(t.isMember("isrc"));
+    EXPECT_EQ(t["link"].asString(),
+              "https://www.deezer.com/track/" + std::to_string(t["id"].asInt64()));
+  }
+}
+
+TEST_F(DeezerApi, UpcAsSpotifyWritesItIsUnknown) {
+  http_reply r = get(std::string("/album/upc:") + sample::paper_satellites_spotify_upc);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.json, parse_json(no_data));
+}
+
+TEST_F(DeezerApi, LongAlbumEmbedsAtMost25Tracks) {
+  http_reply r = get(std::string("/album/upc:") + sample::thirty_rooms_deezer_upc);
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.json["nb_tracks"].asInt(), 30);
+  EXPECT_EQ(r.json["tracks"]["data"].size(), 25u);
+}
+
+TEST_F(DeezerApi, TrackListOf30ComesInTwoPagesFollowingNext) {
+  http_reply album = get(std::string("/album/upc:") + sample::thirty_rooms_deezer_upc);
+  std::string tracklist = album.json["tracklist"].asString();
+  http_reply first = curl_call(tracklist);
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first.json["total"].asInt(), 30);
+  EXPECT_EQ(first.json["data"].size(), 25u);
+  EXPECT_FALSE(first.json.isMember("prev"));
+  ASSERT_EQ(first.json["next"].asString(), tracklist + "?index=25");
+  EXPECT_EQ(first.json["data"][0]["track_position"].asInt(), 1);
+  EXPECT_TRUE(first.json["data"][0].isMember("isrc"));
+
+  http_reply second = curl_call(first.json["next"].asString());
+  ASSERT_EQ(second.status, 200);
+  EXPECT_EQ(second.json["total"].asInt(), 30);
+  ASSERT_EQ(second.json["data"].size(), 5u);
+  EXPECT_FALSE(second.json.isMember("next"));
+  EXPECT_EQ(second.json["prev"].asString(), tracklist + "?index=0");
+  EXPECT_EQ(second.json["data"][1]["isrc"].asString(), sample::thirty_rooms_27th_isrc);
+  EXPECT_EQ(second.json["data"][1]["track_position"].asInt(), 27);
+
+  http_reply limited = curl_call(tracklist + "?limit=10&index=10");
+  EXPECT_EQ(limited.json["data"].size(), 10u);
+  EXPECT_EQ(limited.json["next"].asString(), tracklist + "?limit=10&index=20");
+
+  http_reply past_end = curl_call(tracklist + "?index=30");
+  EXPECT_EQ(past_end.json["data"].size(), 0u);
+  EXPECT_EQ(past_end.json["total"].asInt(), 30);
+  EXPECT_EQ(past_end.json["prev"].asString(), tracklist + "?index=5");
+}
+
+TEST_F(DeezerApi, TrackByIsrcGivesTheFullTrack) {
+  http_reply r = get(std::string("/track/isrc:") + sample::thirty_rooms_27th_isrc);
+  ASSERT_EQ(r.status, 200);
+  std::string id = std::to_string(r.json["id"].asInt64());
+  EXPECT_EQ(r.json["isrc"].asString(), sample::thirty_rooms_27th_isrc);
+  EXPECT_EQ(r.json["link"].asString(), "https://www.deezer.com/track/" + id);
+  EXPECT_EQ(r.json["track_position"].asInt(), 27);
+  EXPECT_EQ(r.json["album"]["id"].asInt64(), sample::thirty_rooms_deezer_id);
+  EXPECT_EQ(r.json["album"]["tracklist"].asString(),
+            api() + "/album/" + std::to_string(sample::thirty_rooms_deezer_id) + "/tracks");
+  EXPECT_EQ(get("/track/" + id).json, r.json);
+}
+
+TEST_F(DeezerApi, ErrorsComeWithStatus200ExceptForUnknownPaths) {
+  struct error_case {
+    const char* path;
+    int status;
+    const char* body;
+  };
+  const error_case cases[] = {
+      {"/track/isrc:XX0000000000", 200, no_data},
+      {"/album/upc:", 200, no_data},
+      {"/album/999999999", 200, no_data},
+      {"/album/abc/tracks", 200, no_data},
+      {"/album/303634/tracks?index=abc", 200,
+       R"({"error":{"type":"ParameterException","message":"Wrong parameter","code":500}})"},
+      {"/playlist/1", 404, R"({"error":"Not Found"})"},
+      {"/album/303634/tracks/extra", 404, R"({"error":"Not Found"})"},
+      {"/", 404, R"({"error":"Not Found"})"},
+  };
+  for (const error_case& c : cases) {
+    http_reply r = get(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(r.json, parse_json(c.body)) << c.path << ": " << r.body;
+  }
+}
+
+}  // namespace

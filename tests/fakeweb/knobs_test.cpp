@@ -1,0 +1,193 @@
+// The behaviour knobs: token expiry, Spotify's 429 answers, Deezer's quota, latency, the
+// personal tier, the entries' track alias and the request log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "curl_call.h"
+#include "fakeweb_server.h"
+#include "sample_catalogue.h"
+
+namespace {
+
+std::string playlist_name_path(const char* id) {
+  return std::string("/spotify-api/v1/playlists/") + id + "?fields=name";
+}
+
+TEST(Knobs, TokenExpiresAfterItsRequestsAndAFreshOneWorks) {
+  fakeweb_server server({"--token-expires-after", "2"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  std::string address = server.base() + playlist_name_path(sample::road_trip);
+  EXPECT_EQ(curl_get(address, token).status, 200);
+  EXPECT_EQ(curl_get(address, token).status, 200);
+  http_reply expired = curl_get(address, token);
+  EXPECT_EQ(expired.status, 401);
+  EXPECT_EQ(
+      expired.json,
+      parse_json(R"({"error":{"status":401,"message":"Missing/invalid/expired access token"}})"));
+  EXPECT_EQ(curl_get(address, fetch_token(server.base())).status, 200);
+}
+
+TEST(Knobs, LegacyTokenErrorsUseTheOlderTexts) {
+  fakeweb_server server({"--token-expires-after", "1", "--legacy-token-errors"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  std::string address = server.base() + playlist_name_path(sample::road_trip);
+  EXPECT_EQ(curl_get(address, token).status, 200);
+  EXPECT_EQ(curl_get(address, token).json,
+            parse_json(R"({"error":{"status":401,"message":"The access token expired"}})"));
+  EXPECT_EQ(curl_get(address, "BQunknown").json["error"]["message"].asString(),
+            "Invalid access token");
+  EXPECT_EQ(curl_call(address).json["error"]["message"].asString(), "No token provided");
+}
+
+TEST(Knobs, RateLimitAnswers429AtChosenRequestNumbers) {
+  fakeweb_server server({"--spotify-429-at", "2,4", "--retry-after", "3"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  std::string address = server.base() + playlist_name_path(sample::road_trip);
+  std::vector<int> statuses;
+  for (int i = 0; i < 5; ++i) {
+    http_reply r = curl_get(address, token);
+    statuses.push_back(r.status);
+    if (r.status == 429) {
+      EXPECT_EQ(r.headers["retry-after"], "3");
+      EXPECT_EQ(r.json,
+                parse_json(R"({"error":{"status":429,"message":"API rate limit exceeded"}})"));
+    }
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 429, 200, 429, 200}));
+}
+
+TEST(Knobs, RateLimitAnswers429EveryNthRequest) {
+  fakeweb_server server({"--spotify-429-every", "3"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  std::string address = server.base() + playlist_name_path(sample::road_trip);
+  std::vector<int> statuses;
+  std::vector<std::string> retry_after;
+  for (int i = 0; i < 6; ++i) {
+    http_reply r = curl_get(address, token);
+    statuses.push_back(r.status);
+    retry_after.push_back(r.headers["retry-after"]);
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429, 200, 200, 429}));
+  EXPECT_EQ(retry_after, (std::vector<std::string>{"", "", "1", "", "", "1"}));
+}
+
+TEST(Knobs, QuotaAnswerCarriesItsReasonAndALongRetryAfter) {
+  fakeweb_server server({"--spotify-429-at", "1", "--quota-exceeded"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  http_reply r =
+      curl_get(server.base() + playlist_name_path(sample::road_trip), fetch_token(server.base()));
+  EXPECT_EQ(r.status, 429);
+  EXPECT_EQ(r.headers["retry-after"], "86400");
+  EXPECT_EQ(r.json, parse_json(R"({"error":{"status":429,"message":"Too many requests",)"
+                               R"("reason":"QUOTA_EXCEEDED"}})"));
+}
+
+TEST(Knobs, DeezerQuotaRefusesThenRecoversWhenTheWindowMoves) {
+  fakeweb_server server({"--deezer-quota", "5/5"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string address =
+      server.base() + "/deezer-api/album/upc:" + sample::paper_satellites_deezer_upc;
+  const Json::Value quota =
+      parse_json(R"({"error":{"type":"Exception","message":"Quota limit exceeded","code":4}})");
+  // Requests sent back to back: the first five always pass; on a slow machine the window
+  // may move on before one is refused, so a few more may pass too.
+  int admitted = 0;
+  http_reply refused;
+  for (int i = 0; i < 100 && refused.status == 0; ++i) {
+    http_reply r = curl_call(address);
+    ASSERT_EQ(r.status, 200);
+    if (r.json == quota)
+      refused = r;
+    else
+      ++admitted;
+  }
+  EXPECT_GE(admitted, 5);
+  ASSERT_EQ(refused.status, 200) << "no request was refused";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool recovered = false;
+  while (!recovered && std::chrono::steady_clock::now() < deadline)
+    recovered = curl_call(address).json.isMember("id");
+  EXPECT_TRUE(recovered);
+}
+
+TEST(Knobs, LatencyDelaysEveryAnswer) {
+  fakeweb_server server({"--latency", "400"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  auto start = std::chrono::steady_clock::now();
+  http_reply r =
+      curl_call(server.base() + "/deezer-api/album/upc:" + sample::paper_satellites_deezer_upc);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 200);
+  // Only the lower bound is checked: a busy machine makes requests slower, never faster.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+}
+
+TEST(Knobs, PersonalTierRefusesEntriesToClientTokens) {
+  fakeweb_server server({"--personal-tier", "--user-token", "user-token-1"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string client_token = fetch_token(server.base());
+  std::string playlist = server.base() + "/spotify-api/v1/playlists/" + sample::road_trip;
+  const Json::Value forbidden = parse_json(R"({"error":{"status":403,"message":"Forbidden"}})");
+  struct tier_case {
+    const char* name;
+    std::string address;
+    std::string token;
+    int status;
+  };
+  const tier_case cases[] = {
+      {"name, client token", playlist + "?fields=name", client_token, 200},
+      {"/items, client token", playlist + "/items", client_token, 403},
+      {"/tracks, client token", playlist + "/tracks", client_token, 403},
+      {"/items, user token", playlist + "/items", "user-token-1", 200},
+      {"/tracks, user token", playlist + "/tracks", "user-token-1", 403},
+      {"editorial playlist", server.base() + playlist_name_path(sample::editorial_picks),
+       client_token, 404},
+  };
+  for (const tier_case& c : cases) {
+    http_reply r = curl_get(c.address, c.token);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    if (c.status == 403) {
+      EXPECT_EQ(r.json, forbidden) << c.name;
+    }
+  }
+  http_reply whole = curl_get(playlist, client_token);
+  EXPECT_EQ(whole.json["tracks"]["total"].asInt(), 9);
+  EXPECT_FALSE(whole.json["tracks"].isMember("items"));
+}
+
+TEST(Knobs, WithoutTheAliasEntriesCarryItemOnly) {
+  fakeweb_server server({"--no-track-alias"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  http_reply r =
+      curl_get(server.base() + "/spotify-api/v1/playlists/" + sample::road_trip + "/items?limit=1",
+               fetch_token(server.base()));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_TRUE(r.json["items"][0].isMember("item"));
+  EXPECT_FALSE(r.json["items"][0].isMember("track"));
+}
+
+TEST(Knobs, RequestLogHasOneLinePerRequest) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  curl_get(server.base() + playlist_name_path(sample::road_trip), token);
+  curl_call(server.base() + "/deezer-api/album/upc:" + sample::paper_satellites_deezer_upc);
+  curl_call(server.base() + "/deezer-api/nowhere?x=%20y");
+  curl_call(server.base() + "/elsewhere");
+  EXPECT_EQ(
+      server.log_lines(),
+      (std::vector<std::string>{
+          "spotify-accounts POST /api/token 200",
+          std::string("spotify-api GET /v1/playlists/") + sample::road_trip + "?fields=name 200",
+          std::string("deezer-api GET /album/upc:") + sample::paper_satellites_deezer_upc + " 200",
+          "deezer-api GET /nowhere?x=%20y 404",
+          "fakeweb GET /elsewhere 404",
+      }));
+}
+
+}  // namespace
