@@ -1,0 +1,36 @@
+// How every Spotify request is made. Secrets (the Basic client, the Bearer token) reach curl
+// on its standard input as config lines, never on its command line. A 429 answer is waited
+// out as its Retry-After says and the request made again; a wait longer than
+// spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, ends the
+// run through exiting() with spy_wait_message(), since no answer can be had in this run.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+struct spotify_answer__ {
+  std::string text;   // the answer's body
+  int status = -1;    // curl's exit status: 0 when a response arrived
+  int http_code = 0;  // 0 when no response arrived
+};
+
+constexpr long long spy_longest_wait = 60;
+constexpr int spy_rate_limit_retries = 5;
+
+// request: what follows curl_params on the command line; values: every outside value in it
+// or in config (a refused one runs nothing: status 1, empty text); config: curl config lines.
+spotify_answer__ spy_request(const std::string& request, const std::vector<std::string>& values,
+                             const std::string& config);
+
+// GET of the Web API path (it begins "/v1/") with the token as bearer. values: the outside
+// values inserted into the path.
+spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::string>& values,
+                             const std::string& token);
+
+// True when the answer's error says the access token expired, in the older wording or in
+// the one that since 2026 stands for missing, invalid and expired tokens alike.
+bool spy_token_expired(const Json::Value& answer);
+
+// "\tSpotify asks to wait ..." with the time in seconds and, when long, in minutes or hours.
+std::string spy_wait_message(long long seconds);

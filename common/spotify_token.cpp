@@ -1,0 +1,68 @@
+#include "spotify_token.h"
+
+#include "command_line.h"
+#include "credential_file.h"
+#include "encoders.h"
+#include "platform/platform.h"
+#include "settings.h"
+#include "spotify_request.h"
+#include "web_request.h"
+
+std::string token_file = "spotify_token";
+std::string client_file = "spotify_client";
+
+const char spy_unable_to_get_token_message[] =
+    "\tUnable to retrieve access token, ERROR with Client ID/Secret...";
+const char spy_expired_in_run_message[] = "\tAccess token got expired while processing...";
+
+std::string get_spy_token(const std::string& encoded_client) {
+  std::string request = "-X \"POST\" -d grant_type=client_credentials \"" +
+                        settings().spotify_accounts_url + "/api/token\"";
+  spotify_answer__ answer =
+      spy_request(request, {encoded_client}, curl_config_header("Authorization: Basic " + encoded_client));
+  if (answer.status != 0) return std::string();
+  Json::Value value;
+  str2json(answer.text, value, nullptr);
+  if (!value.isObject() || !value["access_token"].isString()) throw std::string("UnableToGetToken");
+  return value["access_token"].asString();
+}
+
+void token_client_saver(const std::string& token_path, const std::string& client_path,
+                        const std::string& token, const std::string& client) {
+  save_credential(token_path, token);
+  if (!client.empty()) save_credential(client_path, client);
+  platform_restrict_to_user(token_path);
+  platform_restrict_to_user(client_path);
+}
+
+std::string generate_and_save_spy_token(const std::string& token_path, const std::string& client_path,
+                                        std::string client, bool save) {
+  if (client.empty()) client = read_credential(client_path);
+  if (client.find(':') != std::string::npos) client = base64_encode(client);
+  std::string token = get_spy_token(client);
+  if (save) token_client_saver(token_path, client_path, token, client);
+  return token;
+}
+
+void spy_renew_token(spotify_session__& session) {
+  if (session.client.empty()) exiting(spy_expired_in_run_message, true);
+  try {
+    session.token = generate_and_save_spy_token(token_file, client_file, session.client, session.save);
+  } catch (const std::string& marker) {
+    if (marker == "UnableToGetToken") exiting(spy_unable_to_get_token_message, true);
+  }
+}
+
+Json::Value spy_with_renewal(spotify_session__& session,
+                             const std::function<Json::Value(const std::string& token)>& request) {
+  for (int renewed = 0;; ++renewed) {
+    try {
+      Json::Value answer = request(session.token);
+      if (!spy_token_expired(answer)) return answer;
+    } catch (const std::string& marker) {
+      if (marker != "AccessTokenExpired") throw;
+    }
+    if (renewed) exiting(spy_expired_in_run_message, true);
+    spy_renew_token(session);
+  }
+}

@@ -1,0 +1,50 @@
+// The Spotify access token: made from the client credentials, saved for later runs, and
+// renewed when it expires during a conversion. The client travels as "ID:SECRET" or as its
+// Base64 form; a text with ":" is encoded before it is sent, one without is sent as it is.
+#pragma once
+#include <functional>
+#include <string>
+
+#include <json/json.h>
+
+// The credential files (credential_file.h), relative to the current folder.
+extern std::string token_file;   // "spotify_token"
+extern std::string client_file;  // "spotify_client"
+
+extern const char spy_unable_to_get_token_message[];  // no token can be made from the client
+extern const char spy_expired_in_run_message[];       // expired, and no client to renew with
+
+// What a run holds for its requests; a renewal replaces the token.
+struct spotify_session__ {
+  std::string token;
+  std::string client;  // as given, or the saved one
+  bool save = true;    // whether a new token (and its client) is saved
+};
+
+// A token from the client-credentials grant. Empty when no response arrived. Throws
+// std::string("UnableToGetToken") when the answer holds no token (wrong or empty client).
+std::string get_spy_token(const std::string& encoded_client);
+// Saves the token and, when not empty, the client (an empty one leaves the saved client in
+// force, so later runs can still renew); appends only changed values; both files user-only.
+void token_client_saver(const std::string& token_path, const std::string& client_path,
+                        const std::string& token, const std::string& client);
+// A new token from the client, else from the saved client; saved with the encoded client
+// when save is set. "UnableToGetToken" passes through and nothing is saved then.
+std::string generate_and_save_spy_token(const std::string& token_path, const std::string& client_path,
+                                        std::string client, bool save);
+
+// Replaces session.token with a new one from session.client, saved into token_file and
+// client_file when session.save is set. Ends the run through exiting() with
+// spy_expired_in_run_message when no client is known, or spy_unable_to_get_token_message
+// when the client gets no token.
+void spy_renew_token(spotify_session__& session);
+
+// Runs request(session.token). When it throws "AccessTokenExpired" or answers with an
+// expiry (spy_token_expired), renews the token and runs it once more, so the request that
+// met the expiry is answered. An expiry right after a renewal ends the run with
+// spy_expired_in_run_message. For example:
+//   Json::Value album = spy_with_renewal(session, [&](const std::string& token) {
+//     return spy_get_album_json(link, token, "IN");
+//   });
+Json::Value spy_with_renewal(spotify_session__& session,
+                             const std::function<Json::Value(const std::string& token)>& request);

@@ -1,0 +1,115 @@
+#include "spotify_track.h"
+
+#include "json_read.h"
+#include "platform/platform.h"
+#include "settings.h"
+#include "spotify_link.h"
+#include "spotify_request.h"
+#include "text.h"
+#include "web_request.h"
+
+const char spy_playlist_refused_message[] =
+    "\tSpotify refused to list the songs of this playlist (403 Forbidden): this access token "
+    "may not read it...";
+const char spy_playlist_incomplete_message[] =
+    "\tPlaylist could not be read completely from Spotify, nothing converted...";
+
+namespace {
+
+// Both forms of each object that the entries carry: "item" is today's name, "track" the
+// older one that some apps still get.
+const char entries_query[] =
+    "?fields=next%2Citems(item(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
+    "%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_ids%2Ctrack_number%2Ctype%2Curi)"
+    "%2Ctrack(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
+    "%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_ids%2Ctrack_number%2Ctype%2Curi))&offset=";
+
+std::string names_joined(const Json::Value& artists) {
+  std::string joined;
+  for (Json::ArrayIndex i = 0; artists.isArray() && i < artists.size(); ++i)
+    joined += (i == 0 ? "" : ",") + json_text(json_member(artists[i], "name"));
+  return joined;
+}
+
+std::string web_link(const char* kind, const std::string& id) {
+  return id.empty() ? std::string() : settings().spotify_web_url + kind + id;
+}
+
+spy_tag__ entry_record(const Json::Value& entry) {
+  const Json::Value& item = json_member(entry, "item");
+  const Json::Value& track = item.isObject() ? item : json_member(entry, "track");
+  const Json::Value& album = json_member(track, "album");
+  spy_tag__ tag;
+  tag.album = json_text(json_member(album, "name"));
+  tag.album_link = web_link("/album/", json_text(json_member(album, "id")));
+  tag.cover = json_text(json_member(json_element(json_member(album, "images"), 0), "url"));
+  tag.release_date = json_text(json_member(album, "release_date"));
+  tag.title = json_text(json_member(track, "name"));
+  // An episode has its own kind of page; a local file has no id, only its URI, which is
+  // still what names it in the result files.
+  bool episode = json_text(json_member(track, "type")) == "episode";
+  tag.link = web_link(episode ? "/episode/" : "/track/", json_text(json_member(track, "id")));
+  if (tag.link.empty()) tag.link = json_text(json_member(track, "uri"));
+  tag.artists = names_joined(json_member(track, "artists"));
+  tag.duration = json_text(json_member(track, "duration_ms"));
+  if (!is_int(tag.duration)) tag.duration = "0";
+  tag.isrc = json_text(json_member(json_member(track, "external_ids"), "isrc"));
+  tag.album_artists = names_joined(json_member(album, "artists"));
+  tag.track_number = json_int(json_member(track, "track_number"));
+  tag.total_tracks = json_int(json_member(album, "total_tracks"));
+  return tag;
+}
+
+// Appends every entry of the playlist, page after page; the result says whether all came.
+int read_entries(const std::string& id, std::vector<spy_tag__>& tracks, const std::string& token,
+                 const std::string& playlist, const std::string& playlist_link) {
+  for (long long offset = 0;; offset += 100) {
+    spotify_answer__ answer =
+        spy_api_get("/v1/playlists/" + id + "/items" + entries_query + std::to_string(offset), {id}, token);
+    Json::Value page;
+    str2json(answer.text, page, nullptr);
+    if (spy_token_expired(page)) throw std::string("AccessTokenExpired");
+    if (answer.http_code == 403) return spy_playlist_refused;
+    const Json::Value& items = json_member(page, "items");
+    if (answer.status != 0 || !items.isArray()) return spy_playlist_incomplete;
+    std::int32_t position = 0;
+    for (const Json::Value& entry : items) {
+      spy_tag__ tag = entry_record(entry);
+      tag.playlist = playlist;
+      tag.playlist_link = playlist_link;
+      tag.position = ++position;
+      tracks.push_back(tag);
+    }
+    if (json_text(json_member(page, "next")).empty()) return spy_playlist_read;
+  }
+}
+
+}  // namespace
+
+int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string token,
+                std::string& playlist_name, std::string name_override) {
+  std::string id = spy_link_id(link, "playlist");
+  if (id.empty()) return spy_playlist_failed;
+
+  spotify_answer__ answer = spy_api_get("/v1/playlists/" + id + "?fields=name", {id}, token);
+  Json::Value named;
+  str2json(answer.text, named, nullptr);
+  if (spy_token_expired(named)) throw std::string("AccessTokenExpired");
+  if (answer.status != 0 || !named.isObject() || !named.isMember("name")) return spy_playlist_failed;
+  // The name becomes one file name: the system's folder separator must not split it.
+  playlist_name =
+      validate_path(replace_string_all(json_text(named["name"]), std::string(1, path_separator), "_", 0));
+
+  std::string playlist = name_override.empty() ? playlist_name : validate_path(name_override);
+  std::string playlist_link = settings().spotify_web_url + "/playlist/" + id;
+  std::size_t before = tracks.size();
+  int result;
+  try {
+    result = read_entries(id, tracks, token, playlist, playlist_link);
+  } catch (...) {
+    tracks.resize(before);
+    throw;
+  }
+  if (result != spy_playlist_read) tracks.resize(before);
+  return result;
+}

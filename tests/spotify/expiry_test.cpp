@@ -1,0 +1,136 @@
+// A token that expires during the work: fakeweb lets each token answer four Web API
+// requests. Built twice, with the 401 text of today and with the older one
+// (LEGACY_TOKEN_TEXTS), since both must be taken as expiry.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "credential_file.h"
+#include "platform/platform.h"
+#include "spotify_album.h"
+#include "spotify_environment.h"
+#include "spotify_token.h"
+#include "spotify_track.h"
+#include "test_catalogue.h"
+
+namespace {
+
+std::vector<std::string> server_options() {
+  std::vector<std::string> options = {"--token-expires-after", "4"};
+  if (LEGACY_TOKEN_TEXTS) options.push_back("--legacy-token-errors");
+  return options;
+}
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new spotify_environment(server_options()));
+
+const std::string long_road = std::string("spotify:playlist:") + test_catalogue::long_road;
+
+// Spends a token's requests: every album read of Fifty-One Songs costs two.
+void spend_requests(const std::string& token, int album_reads) {
+  for (int i = 0; i < album_reads; ++i)
+    ASSERT_FALSE(spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "")
+                     .isNull());
+}
+
+bool logged_with_status(const std::vector<std::string>& lines, const std::string& status) {
+  for (const std::string& line : lines)
+    if (line.size() > status.size() && line.compare(line.size() - status.size() - 1, std::string::npos,
+                                                    " " + status) == 0)
+      return true;
+  return false;
+}
+
+// The credential files of one test, in a folder of its own.
+struct saved_files__ {
+  temp_folder folder;
+  saved_files__() {
+    token_file = folder.file("spotify_token");
+    client_file = folder.file("spotify_client");
+  }
+};
+
+TEST(Expiry, PlaylistReadMeetingAnExpiryLeavesNoRecordsAndReadsWholeWithTheNewToken) {
+  saved_files__ files;
+  spotify_session__ session{client_token(), encoded_client(), true};
+  spend_requests(session.token, 1);
+  std::size_t before = spotify_requests().size();
+  std::vector<spy_tag__> tracks;
+  std::string name;
+  try {
+    spy_pl2tags(long_road, tracks, session.token, name, "");
+    FAIL() << "no expiry reported";
+  } catch (const std::string& marker) {
+    EXPECT_EQ(marker, "AccessTokenExpired");
+  }
+  EXPECT_TRUE(logged_with_status(spotify_requests_since(before), "401"));
+  EXPECT_TRUE(tracks.empty());
+
+  std::string expired = session.token;
+  spy_renew_token(session);
+  EXPECT_NE(session.token, expired);
+  EXPECT_EQ(read_credential(token_file), session.token);
+  ASSERT_EQ(spy_pl2tags(long_road, tracks, session.token, name, ""), spy_playlist_read);
+  EXPECT_EQ(tracks.size(), 250u);
+}
+
+TEST(Expiry, RequestThatMetTheExpiryIsAnsweredAfterTheRenewal) {
+  saved_files__ files;
+  spotify_session__ session{client_token(), plain_client(), true};
+  spend_requests(session.token, 2);
+  std::string expired = session.token;
+  std::size_t before = spotify_requests().size();
+  Json::Value album = spy_with_renewal(session, [](const std::string& token) {
+    return spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_songs, token, "IN");
+  });
+  EXPECT_EQ(album["tracks"]["items"].size(), 50u);
+  EXPECT_NE(session.token, expired);
+  EXPECT_EQ(read_credential(token_file), session.token);
+  EXPECT_EQ(read_credential(client_file), encoded_client());
+
+  std::vector<std::string> requests = spotify_requests_since(before);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_TRUE(logged_with_status({requests[0]}, "401")) << requests[0];
+  EXPECT_EQ(requests[1], "spotify-accounts POST /api/token 200");
+  EXPECT_EQ(requests[2], requests[0].substr(0, requests[0].size() - 3) + "200");
+}
+
+TEST(Expiry, SearchAnsweredWithAnExpiryIsAnsweredAfterTheRenewal) {
+  saved_files__ files;
+  spotify_session__ session{client_token(), encoded_client(), false};
+  spend_requests(session.token, 2);
+  Json::Value answer = spy_with_renewal(session, [](const std::string& token) {
+    return spy_search_isrc(test_catalogue::two_voices_isrc, token, "");
+  });
+  EXPECT_EQ(answer["tracks"]["total"].asInt(), 2);
+  EXPECT_FALSE(platform_exists(token_file));
+}
+
+// exiting() writes to standard output; the death test reads standard error.
+void with_output_on_stderr(const std::function<void()>& run) {
+  std::cout.rdbuf(std::cerr.rdbuf());
+  run();
+}
+
+TEST(ExpiryDeathTest, RenewalWithoutAClientEndsTheRun) {
+  saved_files__ files;
+  spotify_session__ session{client_token(), "", true};
+  spend_requests(session.token, 2);
+  EXPECT_EXIT(with_output_on_stderr([&] {
+                spy_with_renewal(session, [](const std::string& token) {
+                  return spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, token, "");
+                });
+              }),
+              ::testing::ExitedWithCode(1), "Access token got expired while processing\\.\\.\\.");
+}
+
+TEST(ExpiryDeathTest, RenewalWithAClientThatGetsNoTokenEndsTheRun) {
+  saved_files__ files;
+  spotify_session__ session{"no-such-token", "unknown:client", true};
+  EXPECT_EXIT(with_output_on_stderr([&] { spy_renew_token(session); }), ::testing::ExitedWithCode(1),
+              "Unable to retrieve access token, ERROR with Client ID/Secret\\.\\.\\.");
+}
+
+}  // namespace
