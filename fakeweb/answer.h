@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 // The Web API indents its answers; the accounts service writes them compact; Deezer writes
 // them compact with non-ASCII characters as \u escapes.
@@ -12,5 +13,7 @@ enum class json_style { indented, compact, escaped };
 void answer_json(httplib::Response& res, int status, const Json::Value& body, json_style style);
 // Percent-encodes everything but unreserved characters, for addresses built into answers.
 std::string url_encode(const std::string& text);
+// The segments of a request path: "/v1/albums/X" gives "v1", "albums", "X".
+std::vector<std::string> split_path(const std::string& path);
 // A whole non-negative decimal number that fits an int; false otherwise.
 bool parse_count(const std::string& text, int& out);

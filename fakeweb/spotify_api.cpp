@@ -9,18 +9,6 @@
 
 namespace {
 
-std::vector<std::string> split_path(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 1;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    parts.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return parts;
-}
-
 void error_answer(httplib::Response& res, int status, const std::string& message) {
   answer_json(res, status, spotify_error(status, message), json_style::indented);
 }

@@ -2,24 +2,12 @@
 
 #include <vector>
 
+#include "argument_list.h"
 #include "command_line.h"
-
-namespace {
-// Points the argument globals at a list for one test.
-struct arguments {
-  std::vector<std::string> texts;
-  std::vector<char*> pointers;
-  explicit arguments(std::vector<std::string> list) : texts(std::move(list)) {
-    for (std::string& t : texts) pointers.push_back(&t[0]);
-    argcg = static_cast<int>(pointers.size());
-    argvg = pointers.data();
-  }
-};
-}  // namespace
 
 TEST(command_line, flags_and_values) {
   {
-    arguments a({"prog", "link", "--token"});
+    argument_list a({"prog", "link", "--token"});
     std::string out = "kept";
     EXPECT_EQ(arg_value("--token", &out, 1), "");
     EXPECT_EQ(out, "kept");
@@ -28,20 +16,20 @@ TEST(command_line, flags_and_values) {
     EXPECT_EQ(arg_find("prog", 0), 0);
   }
   {
-    arguments a({"prog", "link", "--token", "A", "--token", "B"});
+    argument_list a({"prog", "link", "--token", "A", "--token", "B"});
     std::string out;
     EXPECT_EQ(arg_value("--token", &out, 1), "A");
     EXPECT_EQ(out, "A");
   }
   {
-    arguments a({"prog", "link", "--token", "--client"});
+    argument_list a({"prog", "link", "--token", "--client"});
     EXPECT_EQ(arg_value("--token", nullptr, 1), "--client");
     EXPECT_EQ(arg_find("--Token", 1), 0);
   }
 }
 
 TEST(command_line, exiting_prints_and_sets_the_status) {
-  arguments a({"prog", "link"});
+  argument_list a({"prog", "link"});
   EXPECT_EXIT(exiting("\tFailed...", true), testing::ExitedWithCode(1), "");
   EXPECT_EXIT(exiting("\tDone", false), testing::ExitedWithCode(0), "");
   testing::internal::CaptureStdout();

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "files.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -25,7 +25,7 @@ TEST(files, path_parts) {
 }
 
 TEST(files, name_assigner_never_picks_an_existing_name) {
-  temp_dir dir;
+  current_temp_folder dir;
   EXPECT_EQ(name_assigner(dir.file("list.txt")), dir.file("list.txt"));
   put(dir.file("list.txt"), "x");
   put(dir.file("list_2.txt"), "x");
@@ -34,7 +34,7 @@ TEST(files, name_assigner_never_picks_an_existing_name) {
 }
 
 TEST(files, write_to_text_builds_one_record_per_line) {
-  temp_dir dir;
+  current_temp_folder dir;
   std::string f = dir.file("songs.txt");
   write_to_text(f, "a|1", 1, 1);
   EXPECT_EQ(bytes_of(f), "a|1");
@@ -49,7 +49,7 @@ TEST(files, write_to_text_builds_one_record_per_line) {
 }
 
 TEST(files, line_counts_and_last_line_with_lf_and_crlf) {
-  temp_dir dir;
+  current_temp_folder dir;
   struct row { const char* content; long long all; long long non_empty; const char* last; };
   const row rows[] = {
       {"", 1, 0, ""},
@@ -72,14 +72,14 @@ TEST(files, line_counts_and_last_line_with_lf_and_crlf) {
 }
 
 TEST(files, last_line_of_a_large_file) {
-  temp_dir dir;
+  current_temp_folder dir;
   std::string big(10000, 'x');
   put(dir.file("big"), big + "\n" + big + "y");
   EXPECT_EQ(get_last_line(dir.file("big")), big + "y");
 }
 
 TEST(files, folders_and_deletion) {
-  temp_dir dir;
+  current_temp_folder dir;
   std::string deep = dir.file("a/b/c/");
   EXPECT_TRUE(md_if(deep));
   EXPECT_TRUE(md_if(deep));
@@ -93,7 +93,7 @@ TEST(files, folders_and_deletion) {
 }
 
 TEST(files, current_and_absolute_paths) {
-  temp_dir dir;
+  current_temp_folder dir;
   std::string here = directory();
   EXPECT_EQ(abs_path("out.txt"), here + "/out.txt");
   EXPECT_EQ(abs_path("x/../y/./z.txt"), here + "/y/z.txt");

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "process.h"
 #include "settings.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "web_request.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 const std::string recorder = RECORD_ARGS_EXE;
 
 // What the recording program saw, one argument per line after its working folder.
-std::vector<std::string> recorded(const temp_dir& dir) {
+std::vector<std::string> recorded(const temp_folder& dir) {
   std::vector<std::string> lines;
   std::ifstream in(dir.file("record"));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -28,7 +28,7 @@ std::vector<std::string> recorded(const temp_dir& dir) {
 }
 
 struct recording {
-  explicit recording(const temp_dir& dir) { ::setenv("RECORD_FILE", dir.file("record").c_str(), 1); }
+  explicit recording(const temp_folder& dir) { ::setenv("RECORD_FILE", dir.file("record").c_str(), 1); }
   ~recording() { ::unsetenv("RECORD_FILE"); }
 };
 
@@ -73,7 +73,7 @@ TEST(process, split_command_words_quotes_and_redirections) {
 }
 
 TEST(process, outside_values_reach_the_program_literally) {
-  temp_dir dir;
+  current_temp_folder dir;
   recording rec(dir);
   int status = -5;
   pipe_open(recorder + " \"$(touch pwned)\" \"`touch pwned2`\" \"a;b|c&d\" \"$HOME\" 'x'", &status, 0, 1, 1, nullptr);
@@ -90,7 +90,7 @@ TEST(process, outside_values_reach_the_program_literally) {
 }
 
 TEST(process, output_status_and_standard_error) {
-  temp_dir dir;
+  current_temp_folder dir;
   int status = -5;
   std::string out = pipe_open(recorder + " --long 10000 --exit 3", &status, 0, 1, 1, nullptr);
   EXPECT_EQ(out, std::string(10000, 'x') + "\n");
@@ -113,7 +113,7 @@ TEST(process, output_status_and_standard_error) {
 }
 
 TEST(process, programs_that_cannot_start) {
-  temp_dir dir;
+  current_temp_folder dir;
   recording rec(dir);
   int status = 0;
   EXPECT_EQ(pipe_open("/no/such/program arg", &status, 0, 1, 1, nullptr), "");
@@ -134,7 +134,7 @@ TEST(process, standard_input_text_reaches_the_program) {
 }
 
 TEST(process, shell_execute_runs_detached_in_its_folder) {
-  temp_dir dir;
+  current_temp_folder dir;
   recording rec(dir);
   md_if("work");
   int pid = shell_execute(recorder, "one \"two words\"", dir.file("work"), 1, 0);
@@ -146,7 +146,7 @@ TEST(process, shell_execute_runs_detached_in_its_folder) {
 
   std::remove(dir.file("record").c_str());
   EXPECT_GT(shell_execute(recorder, "", "", 1, 0), 0);
-  EXPECT_EQ(recorded(dir).at(0), "cwd=" + dir.path.string());
+  EXPECT_EQ(recorded(dir).at(0), "cwd=" + dir.path());
   EXPECT_EQ(shell_execute("/no/such/program", "", "", 1, 0), -1);
 }
 
@@ -161,7 +161,7 @@ class web_request_test : public testing::Test {
 };
 
 TEST_F(web_request_test, refused_values_run_nothing) {
-  temp_dir dir;
+  current_temp_folder dir;
   recording rec(dir);
   for (std::string bad : {std::string("a\"b"), std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)}) {
     int status = 0;
@@ -172,7 +172,7 @@ TEST_F(web_request_test, refused_values_run_nothing) {
 }
 
 TEST_F(web_request_test, secrets_travel_on_standard_input_only) {
-  temp_dir dir;
+  current_temp_folder dir;
   recording rec(dir);
   int status = -5;
   std::string config = curl_config_header("Authorization: Bearer tok\"en");
@@ -181,7 +181,7 @@ TEST_F(web_request_test, secrets_travel_on_standard_input_only) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(answer, config);  // the recorder echoes its standard input
   std::vector<std::string> seen = recorded(dir);
-  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path.string(), "--silent", "--max-time", "30",
+  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path(), "--silent", "--max-time", "30",
                                             "https://api/v1/x", "--config", "-"}));
 }
 

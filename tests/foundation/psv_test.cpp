@@ -4,7 +4,7 @@
 #include <random>
 
 #include "psv.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 TEST(psv, get_column) {
   struct row { const char* line; int n; const char* field; };
@@ -25,7 +25,7 @@ TEST(psv, separate_columns_appends) {
 }
 
 TEST(psv, text_to_vector_lines_and_columns) {
-  temp_dir dir;
+  current_temp_folder dir;
   std::ofstream(dir.file("c.txt"), std::ios::binary) << "k1|v1\r\nk2|v2\r\n";
   std::vector<std::string> all, kept, first_column;
   text_to_vector(dir.file("c.txt"), all, 0, 0, 0);

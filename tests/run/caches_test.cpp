@@ -5,10 +5,10 @@
 #include "caches.h"
 #include "files.h"
 #include "run_state.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
-struct work_folder : temp_dir {
+struct work_folder : current_temp_folder {
   work_folder() {
     set_work_folder("sources_test");
     md_if(sf);

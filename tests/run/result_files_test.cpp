@@ -2,27 +2,19 @@
 
 #include <fstream>
 
+#include "argument_list.h"
 #include "command_line.h"
 #include "files.h"
 #include "result_files.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
-struct arguments {
-  std::vector<std::string> texts;
-  std::vector<char*> pointers;
-  explicit arguments(std::vector<std::string> list) : texts(std::move(list)) {
-    for (std::string& t : texts) pointers.push_back(&t[0]);
-    argcg = static_cast<int>(pointers.size());
-    argvg = pointers.data();
-  }
-};
 const std::vector<std::string> links = {"s/1", "s/2", "s/3"};
 }  // namespace
 
 TEST(result_files, named_after_the_playlist_never_overwriting) {
-  temp_dir dir;
-  arguments a({"songhop", "link"});
+  current_temp_folder dir;
+  argument_list a({"songhop", "link"});
   std::ofstream("Road Trip_converted.txt") << "older run";
   result_files__ w = write_results(links, {"d/1", "", "d/3"}, "Road Trip");
   EXPECT_EQ(w.converted, "Road Trip_converted_2.txt");
@@ -33,8 +25,8 @@ TEST(result_files, named_after_the_playlist_never_overwriting) {
 }
 
 TEST(result_files, a_file_without_lines_is_not_made) {
-  temp_dir dir;
-  arguments a({"songhop", "link"});
+  current_temp_folder dir;
+  argument_list a({"songhop", "link"});
   result_files__ all = write_results(links, {"d/1", "d/2", "d/3"}, "All");
   EXPECT_EQ(all.failed, "");
   EXPECT_FALSE(exists("All_failed.txt"));
@@ -45,9 +37,9 @@ TEST(result_files, a_file_without_lines_is_not_made) {
 }
 
 TEST(result_files, given_names_are_made_safe_and_taken_from_the_current_folder) {
-  temp_dir dir;
+  current_temp_folder dir;
   md_if("out");
-  arguments a({"songhop", "link", "--out-file", "out/list?.txt", "--failed-file", "out/list?.txt"});
+  argument_list a({"songhop", "link", "--out-file", "out/list?.txt", "--failed-file", "out/list?.txt"});
   result_files__ w = write_results(links, {"d/1", "", ""}, "Ignored");
   EXPECT_EQ(w.converted, dir.file("out/list_.txt"));
   EXPECT_EQ(w.failed, dir.file("out/list__2.txt"));

@@ -1,32 +1,19 @@
 // Credential files: sealed lines, the reading rule for plain lines, the saving rule.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "credential_file.h"
+#include "file_checks.h"
 #include "encoders.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 
 namespace {
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-unsigned mode_of(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777u : 0u;
-}
 
 TEST(CredentialFile, SavedValueIsSealedUserOnlyAndReadBack) {
   temp_folder folder;
@@ -37,9 +24,9 @@ TEST(CredentialFile, SavedValueIsSealedUserOnlyAndReadBack) {
   std::string text = file_text(path);
   EXPECT_EQ(text.find(secret), std::string::npos) << text;
   EXPECT_EQ(text.find(base64_encode(secret)), std::string::npos) << text;
-  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_EQ(file_mode(path), 0600u);
   std::string key = platform_config_directory() + "/tunebridge/protect.key";
-  EXPECT_EQ(mode_of(key), 0600u) << key;
+  EXPECT_EQ(file_mode(key), 0600u) << key;
 }
 
 TEST(CredentialFile, AppendsOnlyChangedValuesAndTheLastLineIsInForce) {

@@ -1,14 +1,13 @@
 // The token request and the saved token and client, against fakeweb through the real curl.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "credential_file.h"
+#include "file_checks.h"
 #include "encoders.h"
 #include "platform/platform.h"
 #include "spotify_environment.h"
@@ -16,18 +15,6 @@
 #include "test_catalogue.h"
 
 namespace {
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-unsigned mode_of(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777u : 0u;
-}
 
 TEST(GetSpyToken, GivesATokenForTheClient) {
   EXPECT_FALSE(get_spy_token(encoded_client()).empty());
@@ -82,8 +69,8 @@ TEST(GenerateAndSaveSpyToken, CredentialFilesHoldNoSecretInTheClearAndAreUserOnl
                                     std::string(test_catalogue::client_secret), encoded_client(),
                                     base64_encode(token)})
     EXPECT_EQ(both.find(secret), std::string::npos) << secret;
-  EXPECT_EQ(mode_of(token_path), 0600u);
-  EXPECT_EQ(mode_of(client_path), 0600u);
+  EXPECT_EQ(file_mode(token_path), 0600u);
+  EXPECT_EQ(file_mode(client_path), 0600u);
 }
 
 TEST(GenerateAndSaveSpyToken, EmptyClientTakesTheSavedOne) {
@@ -125,8 +112,8 @@ TEST(TokenClientSaver, EqualTokenAppendsNothingButBothFilesStayUserOnly) {
   token_client_saver(token_path, client_path, "token-1", "client-1");
   EXPECT_EQ(file_text(token_path), token_before);
   EXPECT_EQ(file_text(client_path), client_before);
-  EXPECT_EQ(mode_of(token_path), 0600u);
-  EXPECT_EQ(mode_of(client_path), 0600u);
+  EXPECT_EQ(file_mode(token_path), 0600u);
+  EXPECT_EQ(file_mode(client_path), 0600u);
 
   token_client_saver(token_path, client_path, "token-2", "client-1");
   EXPECT_EQ(read_credential(token_path), "token-2");

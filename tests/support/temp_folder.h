@@ -16,3 +16,13 @@ class temp_folder {
  private:
   std::string path_;
 };
+
+// A temp_folder that is the current folder while the object lives.
+class current_temp_folder : public temp_folder {
+ public:
+  current_temp_folder();
+  ~current_temp_folder();
+
+ private:
+  std::string previous_;
+};
