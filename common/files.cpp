@@ -69,6 +69,13 @@ std::string name_assigner(const std::string& path) {
   }
 }
 
+std::string claim_new_file(const std::string& path) {
+  for (std::string candidate = name_assigner(path);; candidate = name_assigner(path)) {
+    if (platform_create_new_file(candidate)) return candidate;
+    if (!exists(candidate)) return std::string();  // not taken by another: the folder refuses it
+  }
+}
+
 std::string text_to_string(const std::string& path) {
   if (!exists(path)) return std::string();
   std::ifstream in(path, std::ios::binary);

@@ -18,6 +18,9 @@ bool change_directory(const std::string& folder);
 std::string out__file(const std::string& path, const std::string& suffix);
 // A path at which nothing exists yet: the path itself, else path_2, path_3, ... before the extension.
 std::string name_assigner(const std::string& path);
+// Like name_assigner, but the file is made (empty) at once, so no other process can take the
+// name between the choice and the writing. Empty when no file can be made there.
+std::string claim_new_file(const std::string& path);
 // Whole content with CR LF read as LF; empty when nothing exists at the path.
 std::string text_to_string(const std::string& path);
 // -1 when the file cannot be opened; a final line break is followed by one more (empty) line.

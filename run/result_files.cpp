@@ -10,21 +10,33 @@ namespace {
 
 std::string result_name(const std::string& flag, const std::string& playlist_name, const std::string& suffix) {
   std::string given = arg_value(flag, nullptr, 1);
-  std::string name = given.empty() ? playlist_name + suffix : abs_path(validate_path(given));
-  return name_assigner(name);
+  return given.empty() ? playlist_name + suffix : abs_path(validate_path(given));
 }
 
-// Opened when its first line is due, so a file without lines is never made.
+// Made when its first line is due, so a file without lines is never made; an existing file
+// keeps its content (the next free name _2, _3, ... is taken instead).
 struct result_file {
   std::string path;
   std::ofstream out;
+  bool due = false;
   void line(const std::string& text) {
-    if (!out.is_open()) {
-      out.open(path, std::ios::binary);
+    if (!due) {
+      due = true;
+      std::string claimed = claim_new_file(path);
+      if (!claimed.empty()) {
+        path = claimed;
+        out.open(path, std::ios::binary);
+      }
     } else {
       out << '\n';
     }
     out << text;
+  }
+  // False when lines were due and did not all reach the file.
+  bool close() {
+    if (!due) return true;
+    out.close();
+    return !out.fail();
   }
 };
 
@@ -34,8 +46,6 @@ result_files__ write_results(const std::vector<std::string>& links, const std::v
                              const std::string& playlist_name) {
   result_file converted{result_name("--out-file", playlist_name, "_converted.txt"), {}};
   result_file failed{result_name("--failed-file", playlist_name, "_failed.txt"), {}};
-  // Both flags naming one file would make the second truncate the first.
-  if (failed.path == converted.path) failed.path = name_assigner(out__file(failed.path, "_2"));
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (i < targets.size() && !targets[i].empty())
       converted.line(links[i] + "|" + targets[i]);
@@ -43,7 +53,13 @@ result_files__ write_results(const std::vector<std::string>& links, const std::v
       failed.line(links[i]);
   }
   result_files__ written;
-  if (converted.out.is_open()) written.converted = converted.path;
-  if (failed.out.is_open()) written.failed = failed.path;
+  auto finish = [&written](result_file& file, std::string& name) {
+    if (!file.close())
+      written.unwritten.push_back(file.path);
+    else if (file.due)
+      name = file.path;
+  };
+  finish(converted, written.converted);
+  finish(failed, written.failed);
   return written;
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 struct result_files__ {
-  std::string converted;  // path written, or empty when no track was converted
-  std::string failed;     // path written, or empty when every track was converted
+  std::string converted;                // path written; empty when no track was converted
+  std::string failed;                   // path written; empty when every track was converted
+  std::vector<std::string> unwritten;   // paths that had lines but could not be written
 };
 
 // Names come from --out-file / --failed-file, made safe and absolute, else from the playlist

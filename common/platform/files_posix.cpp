@@ -69,6 +69,13 @@ bool platform_make_directories(const std::string& folder) {
   return std::filesystem::is_directory(folder, ec);
 }
 
+bool platform_create_new_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 bool platform_restrict_to_user(const std::string& path) { return ::chmod(path.c_str(), 0600) == 0; }
 
 std::string platform_config_directory() {

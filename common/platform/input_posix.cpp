@@ -19,6 +19,8 @@ void restore_echo_on_signal(int signal_number) {
 
 }  // namespace
 
+bool platform_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 bool platform_read_hidden_line(std::string* line) {
   bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved_modes) == 0;
   const int signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};

@@ -20,6 +20,9 @@ bool platform_set_current_directory(const std::string& folder);
 // are resolved without looking at the disk.
 std::string platform_absolute_path(const std::string& path);
 bool platform_make_directories(const std::string& folder);
+// Makes an empty file at path unless something is there already; false when it was there
+// or could not be made. Two processes can never both make the same file.
+bool platform_create_new_file(const std::string& path);
 // Only the owner may read and write the file.
 bool platform_restrict_to_user(const std::string& path);
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); empty when unknown.
@@ -43,6 +46,8 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
                             bool wait);
 
 // ---- Standard input --------------------------------------------------------------------
+// Whether standard input is a terminal, which echoes what is typed.
+bool platform_input_is_terminal();
 // Reads one line from standard input without showing it when standard input is a terminal
 // (echo off while typing, restored afterwards). False at the end of input.
 bool platform_read_hidden_line(std::string* line);

@@ -1,0 +1,225 @@
+#include "run_frame.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "caches.h"
+#include "command_line.h"
+#include "console.h"
+#include "credential_file.h"
+#include "files.h"
+#include "pause.h"
+#include "platform/platform.h"
+#include "progress_bar.h"
+#include "result_files.h"
+#include "run_state.h"
+#include "screen_width.h"
+#include "web_request.h"
+
+namespace {
+
+pause_param* watcher = nullptr;
+progress_bar_param* display = nullptr;
+
+// Runs at every exit, early ones included, so the terminal is left usable and the watcher
+// thread can end.
+void exit_cleanup() {
+  restore_console();
+  if (watcher) watcher->stop_request = 1;
+}
+
+// A run that ends during the loop: the watcher would take the Enter that the closing prompt
+// waits for, and the message belongs where the display was.
+void before_exiting() {
+  if (watcher) watcher->terminate();
+  if (display) display->end();
+}
+
+std::string banner(const run_profile__& profile) {
+  return "\n      " + profile.banner_title + "\n" + std::string(89, '_') + "\n\n";
+}
+
+struct inputs__ {
+  std::string link;
+  spotify_session__ session;
+};
+
+// One prompt and its answer. shown collects what they left on the screen (a terminal at
+// standard input echoes the visible answers and every Enter), so the prompts can be erased
+// by moving back over the rows they took, even when the screen scrolled meanwhile.
+std::string prompt(const std::string& text, bool secret, std::string& shown) {
+  std::cout << text << std::flush;
+  std::string answer;
+  if (secret)
+    platform_read_hidden_line(&answer);
+  else if (std::getline(std::cin, answer) && !answer.empty() && answer.back() == '\r')
+    answer.pop_back();
+  shown += text;
+  if (platform_input_is_terminal()) shown += (secret ? std::string() : answer) + "\n";
+  return answer;
+}
+
+inputs__ read_inputs() {
+  inputs__ in;
+  if (argcg == 1) {
+    std::string shown;
+    in.link = prompt("\tEnter Spotify playlist URl/URI : ", false, shown);
+    in.session.token = prompt("\tEnter Spotify access token otherwise skip : ", true, shown);
+    in.session.client = prompt(
+        "\tEnter Spotify Client ID and Client Secret as ID:SECRET or base64 encoded otherwise skip if already "
+        "provided : ",
+        true, shown);
+    std::string save = prompt("\tEnter y/n to save the client/token for further use (default=y) in " +
+                                  ext_dn(exe_path()) + " folder : ",
+                              false, shown);
+    in.session.save = !(save == "n" || save == "N");
+    int rows = text_extent(shown, get_console_rc(1)).rows;
+    write_console(cursor_up_to_column(rows - 1, 0) + erase_below());
+  } else {
+    in.link = argvg[1];
+    arg_value("--token", &in.session.token, 1);
+    arg_value("--client", &in.session.client, 1);
+    in.session.save = arg_find("--no-saving-token-client", 1) == 0;
+  }
+  return in;
+}
+
+// Reads the playlist; every way it can fail ends the run with its message.
+void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, const std::string& token,
+                   std::string& name) {
+  switch (spy_pl2tags(link, tracks, token, name, "")) {
+    case spy_playlist_read:
+      return;
+    case spy_playlist_refused:
+      exiting(spy_playlist_refused_message, true);
+    case spy_playlist_incomplete:
+      exiting(spy_playlist_incomplete_message, true);
+    default:
+      exiting("\tFailed...", true);
+  }
+}
+
+std::string make_token(spotify_session__& session) {
+  try {
+    return generate_and_save_spy_token(token_file, client_file, session.client, session.save);
+  } catch (const std::string&) {
+    exiting(spy_unable_to_get_token_message, true);
+  }
+}
+
+// False when Spotify said the token expired while the playlist was read.
+bool read_with(const std::string& link, std::vector<spy_tag__>& tracks, const std::string& token, std::string& name) {
+  try {
+    read_playlist(link, tracks, token, name);
+    return true;
+  } catch (const std::string&) {
+    return false;
+  }
+}
+
+// The token tried first is the user's, else the saved one, else a new one from the client.
+// A token the user gave is never replaced.
+void choose_token_and_read(const std::string& link, spotify_session__& session, std::vector<spy_tag__>& tracks,
+                           std::string& name) {
+  if (!session.token.empty()) {
+    if (!read_with(link, tracks, session.token, name)) exiting("\tERROR... access token has expired", true);
+    if (session.save) token_client_saver(token_file, client_file, session.token, session.client);
+    return;
+  }
+  session.token = read_credential(token_file);
+  if (!session.token.empty() && read_with(link, tracks, session.token, name)) return;
+  session.token = make_token(session);
+  if (!read_with(link, tracks, session.token, name)) exiting("\tERROR... access token has expired", true);
+}
+
+std::string summary(const run_profile__& profile, std::uint64_t n) {
+  if (found == n) return profile.all_found_summary;
+  if (found == 0) return "\tConversion failed badly...";
+  return "\t" + std::to_string(found) + " of " + std::to_string(n) + profile.some_found_ending;
+}
+
+}  // namespace
+
+std::string help_text(const run_profile__& profile) {
+  return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
+         "\n" + "      Pause/Resume : " + pause_keys_text + "\n";
+}
+
+int run_frame(int argc, char** argv, const run_profile__& profile) {
+  argcg = argc;
+  argvg = argv;
+  if (argc == 2 && (std::string(argv[1]) == "-v" || std::string(argv[1]) == "--version")) {
+    std::cout << "1.0.0" << std::flush;
+    return 0;
+  }
+  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+    std::cout << help_text(profile) << std::flush;
+    return 0;
+  }
+
+  if (argc == 1) std::cout << '\n';
+  std::cout << banner(profile) << std::flush;
+  set_console_title(profile.window_title);
+  inputs__ in = read_inputs();
+  spotify_session__& session = in.session;
+
+  progress_bar_param bar("");
+  bar.title = "\tProcessing : ";
+  static pause_param pauser(&bar, "");
+  watcher = &pauser;
+  display = &bar;
+  set_exiting_hook(before_exiting);
+  pauser.title = profile.pause_title;
+
+  if (!network_connection(0)) exiting("\tNETWORK DISCONNECTED...", true);
+  std::atexit(exit_cleanup);
+  guard_console();
+
+  std::string start_folder = directory();
+  change_directory(ext_dn(exe_path()));
+
+  set_work_folder(profile.work_folder);
+  std::vector<std::string> folders = profile.folders();
+  for (const std::string& folder : folders) md_if(folder);
+  if (!folder_writable(folders.front())) exiting("\t" + ext_dn(folders.front()) + " directory is not writable...", true);
+
+  std::vector<spy_tag__> tracks;
+  std::string playlist_name;
+  choose_token_and_read(in.link, session, tracks, playlist_name);
+  if (session.client.empty()) session.client = read_credential(client_file);
+  if (tracks.empty()) exiting("\tPlaylist is EMPTY...", true);
+
+  const std::uint64_t n = tracks.size();
+  load_caches();
+  if (pauser.enabled) pauser.launch();
+  if (bar.enabled) bar.total = static_cast<int>(n);
+  bar.title_width = 37;
+  conversion.assign(n, std::string());
+  found = 0;
+  for (pos = 0; pos < n; ++pos) {
+    pauser.resume();
+    spy_tag__& track = tracks[pos];
+    if (bar.enabled) {
+      ++bar.current;
+      if (pos != 0) bar.status_text = "Found : " + std::to_string(found);
+      bar.item_text = "\t" + track.title + " - " + track.album;
+      bar.update(0);
+    }
+    profile.convert_track(track, pos, session);
+    if (bar.enabled && pos + 1 == n) {
+      bar.status_text = "Found : " + std::to_string(found);
+      bar.update(1);
+    }
+  }
+  if (pauser.enabled) pauser.terminate();
+  if (bar.enabled) bar.terminate();
+
+  change_directory(start_folder);
+  std::vector<std::string> links;
+  for (const spy_tag__& t : tracks) links.push_back(t.link);
+  // Links that reach no file would be lost: that is no success.
+  std::string message = summary(profile, n);
+  result_files__ written = write_results(links, conversion, playlist_name);
+  for (const std::string& path : written.unwritten) message += "\n\tUnable to write " + path + "...";
+  exiting(message, !written.unwritten.empty());
+}

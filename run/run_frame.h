@@ -1,0 +1,34 @@
+// The life of a run, shared by both programs: version and help answers, inputs from prompts
+// or flags, connectivity and work folder checks, token and playlist, the per-track loop with
+// its progress display and pause, result files and the summary.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "spotify_token.h"
+#include "spotify_track.h"
+
+// What differs between the programs.
+struct run_profile__ {
+  std::string program;             // "songhop": names it in the usage line
+  std::string banner_title;        // the title line of the banner
+  std::string window_title;        // "Spotify -> Deezer"
+  std::string pause_title;         // caption of the pause watcher's notices
+  std::string flags_line;          // "      Flags : ..."
+  std::string all_found_summary;   // "\tCONVERSION SUCCESSFUL..."
+  std::string some_found_ending;   // " Songs Converted..."
+  std::string work_folder;         // "sources_songhop", next to the executable
+  // Sets the program's own folder globals (after the work folder is set) and returns the
+  // folders to make, in order; the first one is tested and named when it cannot be made.
+  std::function<std::vector<std::string>()> folders;
+  std::function<void(spy_tag__& track, std::uint64_t index, spotify_session__& session)> convert_track;
+};
+
+// The whole run. Returns 0 after the version and help answers; every other run ends
+// through exiting(): status 0 after the summary, 1 after a failure message.
+int run_frame(int argc, char** argv, const run_profile__& profile);
+
+// The help text: banner, usage, flags and the keys that pause.
+std::string help_text(const run_profile__& profile);

@@ -1,0 +1,78 @@
+#include "deezer_api.h"
+
+#include <chrono>
+#include <thread>
+
+#include "json_read.h"
+#include "settings.h"
+#include "web_request.h"
+
+namespace {
+
+// Deezer counts 50 requests in any 5 seconds; these waits add up to more than one window.
+const int quota_waits_ms[] = {1000, 2000, 3000, 5000, 5000};
+
+bool quota_error(const Json::Value& answer) {
+  return json_int(json_member(json_member(answer, "error"), "code")) == 4;
+}
+
+// Addresses taken from answers are followed only when they lead back to the Deezer API: any
+// other text (another scheme, a word curl would read as an option) is never handed to curl.
+bool deezer_address(const std::string& address) {
+  const std::string base = settings().deezer_api_url + "/";
+  return address.compare(0, base.size(), base) == 0;
+}
+
+std::string compact(const Json::Value& value) {
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["emitUTF8"] = true;
+  return Json::writeString(writer, value);
+}
+
+}  // namespace
+
+std::string deezer_get(const std::string& address, Json::Value& value) {
+  for (std::size_t attempt = 0;; ++attempt) {
+    value = Json::Value();
+    std::string text = curl_request("\"" + address + "\"", {address}, nullptr);
+    str2json(text, value, nullptr);
+    if (!quota_error(value) || attempt == std::size(quota_waits_ms)) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(quota_waits_ms[attempt]));
+  }
+}
+
+std::string deezer_album_by_upc(const std::string& upc, Json::Value& value) {
+  std::size_t first = upc.find_first_not_of('0');
+  std::string bare = first == std::string::npos ? std::string() : upc.substr(first);
+  return deezer_get(settings().deezer_api_url + "/album/upc:" + bare, value);
+}
+
+std::string deezer_album_tracks(const std::string& tracklist_address) {
+  if (!deezer_address(tracklist_address)) return std::string();
+  Json::Value list;
+  std::string text = deezer_get(tracklist_address, list);
+  const Json::Value& first_data = json_member(list, "data");
+  if (!first_data.isArray()) return text;
+  std::string next = json_text(json_member(list, "next"));
+  if (next.empty()) return text;
+
+  // More pages: gather every track into the first page's answer.
+  Json::Value all = list;
+  all.removeMember("next");
+  for (int pages = 1; !next.empty() && pages < 1000; ++pages) {
+    if (!deezer_address(next)) return std::string();
+    Json::Value page;
+    deezer_get(next, page);
+    const Json::Value& data = json_member(page, "data");
+    if (!data.isArray()) return std::string();  // a list known to be incomplete is no list
+    for (const Json::Value& track : data) all["data"].append(track);
+    next = json_text(json_member(page, "next"));
+  }
+  if (!all.isMember("total")) all["total"] = all["data"].size();
+  return compact(all);
+}
+
+std::string deezer_track_by_isrc(const std::string& isrc, Json::Value& value) {
+  return deezer_get(settings().deezer_api_url + "/track/isrc:" + isrc, value);
+}

@@ -1,0 +1,24 @@
+// What songhop does for one playlist track: find its Deezer link through the caches, the
+// UPC of its Spotify album, a film's soundtrack album, or its ISRC.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "spotify_token.h"
+#include "spotify_track.h"
+
+// The folder of stored Deezer track lists, one "<deezer album id>.json" per album; set by
+// set_deezer_folders from the work folder.
+extern std::string dzr_dir;
+extern std::string datjf;
+void set_deezer_folders();
+
+// Converts the track at pos: on success its link is in conversion[pos], found grew by one and
+// (except on a song cache hit) the song cache holds the pair. May renew session.token.
+void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);
+
+// Looks the track's ISRC up in a Deezer track list answer, or records link when it is not
+// empty. mode 0 stores nothing of the album, 1 stores the track list file, 2 also adds an
+// album cache line. 1 when the track was found.
+int match_song_in_album(spy_tag__& track, const std::string& track_list, const std::string& album_link,
+                        int mode, const std::string& link);

@@ -1,0 +1,47 @@
+// The Deezer requests on their own, against fakeweb through the real curl.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "deezer_api.h"
+#include "fakeweb_server.h"
+#include "json_read.h"
+#include "sample_catalogue.h"
+#include "web_request.h"
+
+namespace {
+
+// Points the settings at the server; each test runs in a process of its own, so the
+// settings are read after this.
+void use(const fakeweb_server& server) {
+  for (const auto& [name, value] : server.settings()) ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+
+TEST(DeezerApi, TrackListsAreReadWholeAcrossPages) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  use(server);
+  Json::Value album;
+  deezer_album_by_upc(std::string("0") + sample::thirty_rooms_deezer_upc, album);
+  Json::Value list;
+  str2json(deezer_album_tracks(json_text(json_member(album, "tracklist"))), list, nullptr);
+  EXPECT_EQ(json_member(list, "data").size(), 30u);
+  EXPECT_EQ(json_int(json_member(list, "total")), 30);
+  EXPECT_EQ(json_text(json_member(json_element(json_member(list, "data"), 26), "isrc")), sample::thirty_rooms_27th_isrc);
+  EXPECT_FALSE(list.isMember("next"));
+}
+
+// Addresses in Deezer's answers are outside input: only those that lead back to the Deezer
+// API are followed; anything else, an option-like word above all, reaches no curl.
+TEST(DeezerApi, AddressesOutsideTheApiAreNotFollowed) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  use(server);
+  std::size_t before = server.log_lines().size();
+  for (const std::string& address : {std::string("-o/tmp/tunebridge-owned"), std::string("file:///etc/passwd"),
+                                     server.base() + "/spotify-api/v1/albums/x", std::string("")})
+    EXPECT_EQ(deezer_album_tracks(address), "") << address;
+  EXPECT_EQ(server.log_lines().size(), before);
+}

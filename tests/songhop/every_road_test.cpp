@@ -1,0 +1,160 @@
+// The sample playlist "Every Road": one entry per road of the converter, and what each road
+// leaves behind in the result files, the request log, the caches and the stored track lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "curl_call.h"
+#include "sample_catalogue.h"
+#include "sample_results.h"
+#include "songhop_install.h"
+
+namespace {
+
+std::string album_read(const std::string& id) { return "spotify-api GET /v1/albums/" + id + " 200"; }
+std::string isrc_search(const std::string& isrc) {
+  return "spotify-api GET /v1/search?q=isrc%3A" + isrc + "&type=track&market=IN&limit=10 200";
+}
+std::string deezer(const std::string& target) { return "deezer-api GET " + target + " 200"; }
+
+struct road {
+  int entry;
+  const char* what;
+  std::vector<std::string> requests;
+};
+
+const std::vector<road>& roads() {
+  static const std::vector<road> table = {
+      {1, "by its album's UPC",
+       {album_read("PWTzswCJAMvOMgWzXr7JQe"), deezer("/album/upc:195916707034"), deezer("/album/302460/tracks")}},
+      {2, "by UPC, its leading 0 dropped",
+       {album_read("EEQy1jlb2S8nXhxdQaQi64"), deezer("/album/upc:724384960650"), deezer("/album/302760/tracks")}},
+      {3, "by UPC, both leading 0s dropped",
+       {album_read("Zi0EVQ2Ae68G7ALMwICe5g"), deezer("/album/upc:60253751835"), deezer("/album/302969/tracks")}},
+      {4, "by a 13-digit UPC used whole",
+       {album_read("r4nPNwD6RGyoPPpLq37fvM"), deezer("/album/upc:5054197123456"), deezer("/album/303259/tracks")}},
+      {5, "a film's single not on Deezer: found through the soundtrack",
+       {album_read("DsZJX54CThjyZHGWJQgi4f"), deezer("/album/upc:840012345678"), isrc_search("INARJ2100003"),
+        album_read("AEOAkLcSXHPAoCppnt5vTK"), deezer("/album/upc:886447712345"), deezer("/album/304357/tracks")}},
+      {6, "the soundtrack on Deezer lacks the song: the track ends, no ISRC lookup",
+       {album_read("nWxE7cYcra23DEzi5Rhdcs"), deezer("/album/upc:840098765432"), isrc_search("INARJ1800005"),
+        album_read("uwYOVXhB1SE2brstlEi2yC"), deezer("/album/upc:886447798765"), deezer("/album/304410/tracks")}},
+      {7, "the soundtrack is not on Deezer: found by ISRC",
+       {album_read("WxTU35y4iYLaQIYAdMHebf"), deezer("/album/upc:840055544433"), isrc_search("INARJ1500002"),
+        album_read("jm7yWCgeBYQmQkVeQt0AjC"), deezer("/album/upc:886447700011"),
+        deezer("/track/isrc:INARJ1500002")}},
+      {8, "album not on Deezer: found by ISRC",
+       {album_read("bKzPfOMT5GLrqltqRnDuj3"), deezer("/album/upc:619061482739"), deezer("/track/isrc:SENEC1700003")}},
+      {9, "nowhere on Deezer",
+       {album_read("t6wZ6IB4xNoXXGVaSXzqT3"), deezer("/album/upc:198704512263"), deezer("/track/isrc:NGKTS2200004")}},
+      {10, "27th of 30: on the track list's second page",
+       {album_read("EkhgWNeumxi1mnsS1kuAMo"), deezer("/album/upc:602445566778"), deezer("/album/303634/tracks"),
+        deezer("/album/303634/tracks?index=25")}},
+      {11, "51st of 51: Spotify's second page of the album, Deezer's third of the track list",
+       {album_read("DtdSIuz7KCXnC82Y2UEk89"), album_read("DtdSIuz7KCXnC82Y2UEk89/tracks"),
+        deezer("/album/upc:196871234509"), deezer("/album/304012/tracks"), deezer("/album/304012/tracks?index=25"),
+        deezer("/album/304012/tracks?index=50")}},
+      {12, "album without external_ids: the track ends, no ISRC lookup", {album_read("bXjKzecpjqkgqgrtmj5tcm")}},
+      {13, "its album on Deezer lists it under another ISRC: found by ISRC",
+       {album_read("rhFQGWLnaLRkD64sZCnRkc"), deezer("/album/upc:850013987654"), deezer("/album/304263/tracks"),
+        deezer("/track/isrc:SENEC1900007")}},
+      {14, "no longer available: nothing to ask", {}},
+      {15, "a local file: nothing to ask", {}},
+      {16, "an episode: its show is no album", {"spotify-api GET /v1/albums/QY1TI8jL979CsqNLSkQIkj 404"}},
+      {17, "a second song of an album already matched: album cache and stored track list", {}},
+      {18, "a song already found: song cache", {}},
+  };
+  return table;
+}
+
+std::string datjf() { return "sources_songhop/deezer/json/album_tracks/"; }
+
+program_result convert_every_road(const songhop_install& songhop, const fakeweb_server& server) {
+  return songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client()});
+}
+
+TEST(EveryRoad, ResultFilesHoldEveryEntryOnceInPlaylistOrder) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  program_result r = convert_every_road(songhop, server);
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::string summary = "\n\t12 of 18 Songs Converted...\n";
+  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+
+  EXPECT_EQ(folder_names(songhop.start_folder.path()),
+            (std::vector<std::string>{"Every Road_converted.txt", "Every Road_failed.txt"}));
+  expected_results expected = every_road_results();
+  EXPECT_EQ(file_lines(songhop.started("Every Road_converted.txt")), expected.converted);
+  EXPECT_EQ(file_lines(songhop.started("Every Road_failed.txt")), expected.failed);
+}
+
+TEST(EveryRoad, EachEntryTakesItsRoadAndNoOther) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  ASSERT_EQ(convert_every_road(songhop, server).status, 0);
+
+  std::vector<std::string> log = request_log(server);
+  const std::string playlist = "spotify-api GET /v1/playlists/" + std::string(sample::every_road);
+  std::vector<std::string> reading = {"spotify-accounts POST /api/token 200", playlist + " 200",
+                                      playlist + "/items 200"};
+  ASSERT_GE(log.size(), reading.size());
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3), reading);
+  std::size_t at = reading.size();
+  for (const road& r : roads()) {
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < r.requests.size() && at < log.size(); ++i) made.push_back(log[at++]);
+    EXPECT_EQ(made, r.requests) << "entry " << r.entry << ": " << r.what;
+  }
+  EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(at), log.end()), std::vector<std::string>{})
+      << "requests after the last entry";
+}
+
+TEST(EveryRoad, FindingsGoToTheCachesAndTrackListsAreStoredWhole) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  ASSERT_EQ(convert_every_road(songhop, server).status, 0);
+
+  // One song line per finding, in the order found; the song cache hit adds none.
+  std::vector<std::string> converted = every_road_results().converted;
+  std::vector<std::string> songs(converted.begin(), converted.end() - 1);
+  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")), songs);
+
+  // An album line for each own album found on Deezer by UPC, the song in it or not;
+  // soundtracks found through the search add none.
+  auto album = [](const std::string& spotify_id, long long deezer_id) {
+    return "https://open.spotify.com/album/" + spotify_id + "|https://www.deezer.com/album/" +
+           std::to_string(deezer_id);
+  };
+  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/albums.txt")),
+            (std::vector<std::string>{
+                album("PWTzswCJAMvOMgWzXr7JQe", 302460), album("EEQy1jlb2S8nXhxdQaQi64", 302760),
+                album("Zi0EVQ2Ae68G7ALMwICe5g", 302969), album("r4nPNwD6RGyoPPpLq37fvM", 303259),
+                album("EkhgWNeumxi1mnsS1kuAMo", 303634), album("DtdSIuz7KCXnC82Y2UEk89", 304012),
+                album("rhFQGWLnaLRkD64sZCnRkc", 304263)}));
+  EXPECT_EQ(folder_names(songhop.beside(datjf())),
+            (std::vector<std::string>{"302460.json", "302760.json", "302969.json", "303259.json", "303634.json",
+                                      "304012.json", "304263.json"}));
+
+  // Every page of a track list is stored, so a later run finds the 27th and the 51st too.
+  struct whole_list {
+    const char* file;
+    unsigned tracks;
+    unsigned index;
+    const char* isrc;
+    long long deezer_id;
+  };
+  for (const whole_list& w : {whole_list{"303634.json", 30, 26, sample::thirty_rooms_27th_isrc, 3135805},
+                              whole_list{"304012.json", 51, 50, "INASH2300051", 3136031}}) {
+    Json::Value list = parse_json(file_text(songhop.beside(datjf() + w.file)));
+    EXPECT_EQ(list["total"].asUInt(), w.tracks) << w.file;
+    ASSERT_EQ(list["data"].size(), w.tracks) << w.file;
+    EXPECT_EQ(list["data"][w.index]["isrc"].asString(), w.isrc) << w.file;
+    EXPECT_EQ(list["data"][w.index]["link"].asString(), deezer_track_link(w.deezer_id)) << w.file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The early answers: the version and the help, each only as the one argument.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "songhop_install.h"
+
+namespace {
+
+const std::string help_text =
+    "\n      songhop : Spotify playlist to Deezer song links\n" + std::string(89, '_') +
+    "\n\n"
+    "      Usage : songhop spotify-playlist-link\n"
+    "      Flags : out-file, failed-file, token, client, no-saving-token-client\n"
+    "      Pause/Resume : CTRL + P\n";
+
+struct early_answer {
+  const char* name;
+  const char* argument;
+  std::string output;
+};
+
+class EarlyAnswer : public ::testing::TestWithParam<early_answer> {};
+
+TEST_P(EarlyAnswer, PrintsItAndEndsBeforeTouchingAnything) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  program_result r = songhop.run(server, {GetParam().argument});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, GetParam().output);
+  EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
+  EXPECT_TRUE(server.log_lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, EarlyAnswer,
+                         ::testing::Values(early_answer{"ShortVersion", "-v", "1.0.0"},
+                                           early_answer{"LongVersion", "--version", "1.0.0"},
+                                           early_answer{"ShortHelp", "-h", help_text},
+                                           early_answer{"LongHelp", "--help", help_text}),
+                         [](const ::testing::TestParamInfo<early_answer>& info) { return std::string(info.param.name); });
+
+// With another argument "--version" is the playlist link, and no playlist link at that.
+TEST(EarlyAnswer, VersionWithAnotherArgumentIsAPlaylistLink) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  program_result r = songhop.run(server, {"--version", "--client", sample_client()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output.compare(0, 9, "\n      so"), 0) << r.output;
+  std::string failed = "\n\tFailed...\n";
+  EXPECT_EQ(output_end(r, failed.size()), failed) << r.output;
+  // The token was made, then the link read without asking Spotify.
+  EXPECT_EQ(request_log(server), std::vector<std::string>{"spotify-accounts POST /api/token 200"});
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "songhop_install.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "curl_call.h"
+#include "sample_catalogue.h"
+
+songhop_install::songhop_install() {
+  std::error_code ignored;
+  std::filesystem::copy_file(SONGHOP_EXE, exe(), ignored);
+}
+
+environment_list songhop_install::environment(const fakeweb_server& server,
+                                              const environment_list& overrides) const {
+  environment_list settings = server.settings();
+  settings.emplace_back("XDG_CONFIG_HOME", key_folder.path());
+  settings.insert(settings.end(), overrides.begin(), overrides.end());
+  return settings;
+}
+
+program_result songhop_install::run(const fakeweb_server& server, const std::vector<std::string>& args,
+                                    const environment_list& overrides, const std::string& input) const {
+  // The child takes this process's environment and current folder: each test sets both
+  // afresh, and the folder is given back afterwards.
+  for (const auto& [name, value] : environment(server, overrides)) setenv(name.c_str(), value.c_str(), 1);
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(start_folder.path());
+  std::vector<std::string> argv = {exe()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  program_result result = run_program(argv, input);
+  std::filesystem::current_path(here);
+  return result;
+}
+
+std::string output_end(const program_result& r, std::size_t length) {
+  return r.output.substr(r.output.size() - std::min(length, r.output.size()));
+}
+
+std::string playlist_link(const std::string& id) { return "https://open.spotify.com/playlist/" + id; }
+
+std::string track_link(const std::string& id) { return "https://open.spotify.com/track/" + id; }
+
+std::string deezer_track_link(long long id) { return "https://www.deezer.com/track/" + std::to_string(id); }
+
+std::string sample_client() { return std::string(sample::client_id) + ":" + sample::client_secret; }
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+  std::string text = file_text(path);
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+int file_mode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> request_log(const fakeweb_server& server, std::size_t first) {
+  std::vector<std::string> lines = server.log_lines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(std::min(first, lines.size())));
+  for (std::string& line : lines) {
+    if (line.compare(0, 16, "spotify-api GET ") != 0) continue;
+    std::string target = line.substr(16, line.rfind(' ') - 16);
+    if (target.compare(0, 11, "/v1/albums/") != 0 && target.compare(0, 14, "/v1/playlists/") != 0) continue;
+    line = "spotify-api GET " + target.substr(0, target.find('?')) + line.substr(line.rfind(' '));
+  }
+  return lines;
+}
+
+std::vector<std::string> requests_of(const std::vector<std::string>& log, const std::string& service) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log)
+    if (line.compare(0, service.size() + 1, service + " ") == 0) lines.push_back(line);
+  return lines;
+}
+
+std::string user_token(const fakeweb_server& server) { return fetch_token(server.base()); }
+
+void spend_token(const fakeweb_server& server, const std::string& token, int n) {
+  for (int i = 0; i < n; ++i)
+    curl_get(server.base() + "/spotify-api/v1/playlists/" + sample::road_trip + "?fields=name", token);
+}
