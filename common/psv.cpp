@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "files.h"
 
@@ -52,7 +53,7 @@ void text_to_vector(const std::string& path, std::vector<std::string>& out, int 
     std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
     bool skip = (first && skip_first != 0 && !content.empty()) || (line.empty() && skip_empty == 1);
     first = false;
-    if (!skip) out.push_back(column == 0 ? line : get_column(line, column, '|'));
+    if (!skip) out.push_back(column == 0 ? std::move(line) : get_column(line, column, '|'));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -60,10 +61,19 @@ void text_to_vector(const std::string& path, std::vector<std::string>& out, int 
 
 void psv_sorter_vec(std::vector<std::string>& lines, int column, int descending) {
   if (lines.size() < 2) return;
-  std::sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
-    int c = key_of(a, column).compare(key_of(b, column));
+  // Each line's key is found once, not at each of the n log n comparisons; the lines are
+  // moved into their order afterwards.
+  std::vector<std::pair<std::string_view, std::size_t>> keys;
+  keys.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) keys.emplace_back(key_of(lines[i], column), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    int c = a.first.compare(b.first);
     return descending == 0 ? c < 0 : c > 0;
   });
+  std::vector<std::string> sorted;
+  sorted.reserve(lines.size());
+  for (const auto& key : keys) sorted.push_back(std::move(lines[key.second]));
+  lines = std::move(sorted);
 }
 
 int binary_search_string_vec(const std::vector<std::string>& lines, int low, int high,
