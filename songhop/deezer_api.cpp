@@ -45,6 +45,11 @@ std::string deezer_get(const std::string& address, Json::Value& value) {
 std::string deezer_album_by_upc(const std::string& upc, Json::Value& value) {
   std::size_t first = upc.find_first_not_of('0');
   std::string bare = first == std::string::npos ? std::string() : upc.substr(first);
+  // No UPC (an album known by its EAN only): no Deezer album can match, no request.
+  if (bare.empty()) {
+    value = Json::Value();
+    return std::string();
+  }
   return deezer_get(settings().deezer_api_url + "/album/upc:" + bare, value);
 }
 

@@ -11,7 +11,7 @@
 std::string deezer_get(const std::string& address, Json::Value& value);
 
 // The album with this UPC, written as Spotify writes it: leading zeros are dropped, as
-// Deezer stores UPCs without them.
+// Deezer stores UPCs without them. An empty UPC asks nothing and gives the empty text.
 std::string deezer_album_by_upc(const std::string& upc, Json::Value& value);
 
 // The whole track list at the album's tracklist address: every page, following "next", as

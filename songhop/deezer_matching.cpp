@@ -1,5 +1,7 @@
 #include "deezer_matching.h"
 
+#include <unordered_map>
+
 #include "caches.h"
 #include "deezer_api.h"
 #include "files.h"
@@ -33,16 +35,32 @@ Json::Value read_album(const std::string& link, spotify_session__& session) {
   return spy_with_renewal(session, [&](const std::string& token) { return spy_get_album_json(link, token, "IN"); });
 }
 
-// The Deezer album with the Spotify album's UPC, and its whole track list; 1 when the track
-// was found in it. has_album tells whether Deezer knows the album at all.
-int try_deezer_album(spy_tag__& track, const Json::Value& spotify_album, int mode, bool* has_album) {
+// What Deezer said of the album with a Spotify album's UPC.
+enum class deezer_album__ {
+  song_found,  // the album's track list holds the track
+  listed,      // the album exists; its track list was read and lacks the track
+  unknown,     // Deezer has no album with that UPC (or the album has no UPC)
+  no_answer,   // no usable answer: nothing can be concluded
+};
+
+deezer_album__ try_deezer_album(spy_tag__& track, const Json::Value& spotify_album, int mode) {
   Json::Value album;
-  deezer_album_by_upc(json_text(json_member(json_member(spotify_album, "external_ids"), "upc")), album);
-  *has_album = !json_member(album, "id").isNull();
-  if (!*has_album) return 0;
+  std::string answer =
+      deezer_album_by_upc(json_text(json_member(json_member(spotify_album, "external_ids"), "upc")), album);
+  if (json_member(album, "id").isNull())
+    return json_member(album, "error").isObject() || answer.empty() ? deezer_album__::unknown
+                                                                    : deezer_album__::no_answer;
   std::string list = deezer_album_tracks(json_text(json_member(album, "tracklist")));
-  return match_song_in_album(track, list, json_text(json_member(album, "link")), mode, "");
+  return match_song_in_album(track, list, json_text(json_member(album, "link")), mode, "")
+             ? deezer_album__::song_found
+             : deezer_album__::listed;
 }
+
+// Spotify albums whose own-album step is done for this run; its answers cannot change within
+// a run, so later tracks of the album ask nothing again. true: the album has no external ids,
+// which ends its tracks; false: Deezer has no album for its UPC, or the album's track list
+// was read and stored (later tracks find it through the album cache).
+std::unordered_map<std::string, bool> own_album_done;
 
 }  // namespace
 
@@ -88,17 +106,26 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   }
 
   // 3. The track's own album, by its UPC.
-  Json::Value own_album = read_album(track.album_link, session);
-  if (lacks_external_ids(own_album)) return;
-  bool on_deezer = false;
-  if (try_deezer_album(track, own_album, 2, &on_deezer)) return;
+  auto done = own_album_done.find(track.album_link);
+  if (done != own_album_done.end()) {
+    if (done->second) return;
+  } else {
+    Json::Value own_album = read_album(track.album_link, session);
+    if (lacks_external_ids(own_album)) {
+      if (!own_album.isNull()) own_album_done[track.album_link] = true;
+      return;
+    }
+    deezer_album__ outcome = try_deezer_album(track, own_album, 2);
+    if (outcome != deezer_album__::no_answer) own_album_done[track.album_link] = false;
+    if (outcome == deezer_album__::song_found) return;
+  }
 
   // 4. A song from a film or show: the soundtrack albums that hold its ISRC.
   if (valid_album_title(track.album)) {
     Json::Value search = spy_with_renewal(session, [&](const std::string& token) {
       return spy_search_isrc(track.isrc, token, "");
     });
-    if (search.isMember("tracks")) {
+    if (!json_member(search, "tracks").isNull()) {
       std::string source = extract_album(track.album);
       for (const Json::Value& item : json_member(json_member(search, "tracks"), "items")) {
         std::string name = json_text(json_member(json_member(item, "album"), "name"));
@@ -106,9 +133,8 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
           continue;
         Json::Value candidate = read_album(json_text(json_member(json_member(item, "album"), "uri")), session);
         if (lacks_external_ids(candidate)) return;
-        bool candidate_on_deezer = false;
-        try_deezer_album(track, candidate, 0, &candidate_on_deezer);
-        if (candidate_on_deezer) return;
+        deezer_album__ outcome = try_deezer_album(track, candidate, 0);
+        if (outcome == deezer_album__::song_found || outcome == deezer_album__::listed) return;
       }
     }
   }

@@ -2,6 +2,7 @@
 // request, and an album matched before is looked up in its stored track list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,23 @@ namespace {
 void write_file(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Two songs of an album Deezer does not have (Back Roads): the album and its UPC are asked
+// about once in the run, and each song still gets its own ISRC lookup.
+TEST(Caches, AnAlbumIsAskedAboutOncePerRun) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  program_result run = songhop.run(server, {playlist_link(sample::road_trip), "--client", sample_client()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> log = request_log(server);
+  auto count = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
+  EXPECT_EQ(count("spotify-api GET /v1/albums/bKzPfOMT5GLrqltqRnDuj3 200"), 1);
+  EXPECT_EQ(count("deezer-api GET /album/upc:619061482739 200"), 1);
+  EXPECT_EQ(count("deezer-api GET /track/isrc:SENEC1700005 200"), 1);
+  EXPECT_EQ(count("deezer-api GET /track/isrc:SENEC1700001 200"), 1);
+  EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
 }
 
 TEST(Caches, SecondRunAsksNothingForTheSongsFoundBefore) {
