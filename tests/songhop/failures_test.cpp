@@ -55,10 +55,10 @@ TEST_P(Failure, EndsWithItsMessageAndLeavesTheSavedStateItAllows) {
   EXPECT_EQ(file_exists(songhop.beside("spotify_token")), c.token_saved);
   EXPECT_EQ(file_exists(songhop.beside("spotify_client")), c.client_saved);
   if (c.token_saved) {
-    EXPECT_EQ(file_mode(songhop.beside("spotify_token")), 0600);
+    EXPECT_EQ(file_mode(songhop.beside("spotify_token")), 0600u);
   }
   if (c.client_saved) {
-    EXPECT_EQ(file_mode(songhop.beside("spotify_client")), 0600);
+    EXPECT_EQ(file_mode(songhop.beside("spotify_client")), 0600u);
   }
   // Both checks come before any request and before the work folder is made.
   if (c.surroundings != failure_case::as_is) {

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "curl_call.h"
 #include "sample_catalogue.h"
@@ -56,13 +54,6 @@ bool file_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> file_lines(const std::string& path) {
   std::string text = file_text(path);
   std::vector<std::string> lines;
@@ -73,11 +64,6 @@ std::vector<std::string> file_lines(const std::string& path) {
     if (end == std::string::npos) return lines;
     start = end + 1;
   }
-}
-
-int file_mode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
 std::vector<std::string> folder_names(const std::string& folder) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakeweb_server.h"
+#include "file_checks.h"
 #include "run_program.h"
 #include "temp_folder.h"
 
@@ -49,13 +50,9 @@ std::string deezer_track_link(long long id);
 std::string sample_client();
 
 bool file_exists(const std::string& path);
-// The whole file; empty when it is missing.
-std::string file_text(const std::string& path);
 // The lines of a file, split at each line feed: a final line break shows as a last empty
 // line. None for a missing or empty file.
 std::vector<std::string> file_lines(const std::string& path);
-// The permission bits; -1 when the file is missing.
-int file_mode(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> folder_names(const std::string& folder);
 

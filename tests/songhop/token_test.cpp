@@ -52,7 +52,7 @@ TEST_P(Saving, SavesWhatTheRunAllowsSealedAndForTheUserOnly) {
   for (const char* name : {"spotify_token", "spotify_client"}) {
     std::string path = songhop.beside(name);
     if (!file_exists(path)) continue;
-    EXPECT_EQ(file_mode(path), 0600) << name;
+    EXPECT_EQ(file_mode(path), 0600u) << name;
     std::string text = file_text(path);
     EXPECT_FALSE(holds(text, token)) << name;
     EXPECT_FALSE(holds(text, sample::client_secret)) << name;
