@@ -17,5 +17,6 @@ struct settings__ {
 };
 
 const settings__& settings();
-// The host of an address: "https://open.spotify.com/x" gives "open.spotify.com".
+// The host of an address, with its port when one is given: "https://open.spotify.com/x"
+// gives "open.spotify.com", "http://127.0.0.1:8080/x" gives "127.0.0.1:8080".
 std::string url_host(const std::string& address);

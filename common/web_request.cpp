@@ -46,16 +46,12 @@ bool str2json(const std::string& text, Json::Value& value, std::string* error_te
 
 bool network_connection(int) {
   const std::string& address = settings().connectivity_url;
-  std::size_t scheme_end = address.find("://");
-  std::string scheme = scheme_end == std::string::npos ? "https" : address.substr(0, scheme_end);
-  std::size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-  std::size_t end = address.find_first_of("/?#", start);
-  std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string authority = url_host(address);
   std::size_t at = authority.rfind('@');
   if (at != std::string::npos) authority = authority.substr(at + 1);
 
   std::string host = authority;
-  int port = scheme == "http" ? 80 : 443;
+  int port = address.compare(0, 7, "http://") == 0 ? 80 : 443;
   std::size_t colon = authority.rfind(':');
   std::size_t bracket = authority.rfind(']');
   if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {

@@ -9,5 +9,5 @@ struct program_result {
 };
 
 // argv[0] is the program's path. input is written to its standard input, which is then
-// closed; with input, SIGPIPE is ignored from then on. Standard error is inherited.
+// closed; a program that stops reading it does not end the caller. Standard error is inherited.
 program_result run_program(const std::vector<std::string>& argv, const std::string& input = "");
