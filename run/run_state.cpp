@@ -1,6 +1,6 @@
 #include "run_state.h"
 
-#include "platform/platform.h"
+#include "os_files.h"
 
 std::uint64_t found = 0;
 std::uint64_t pos = 0;

@@ -6,7 +6,7 @@
 #include "deezer_api.h"
 #include "files.h"
 #include "json_read.h"
-#include "platform/platform.h"
+#include "os_files.h"
 #include "run_state.h"
 #include "spotify_album.h"
 #include "spotify_names.h"

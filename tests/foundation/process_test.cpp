@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "files.h"
-#include "platform/platform.h"
+#include "os_network.h"
 #include "process.h"
 #include "settings.h"
 #include "temp_folder.h"

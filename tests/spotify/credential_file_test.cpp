@@ -8,9 +8,9 @@
 #include <string>
 
 #include "credential_file.h"
-#include "file_checks.h"
 #include "encoders.h"
-#include "platform/platform.h"
+#include "file_checks.h"
+#include "os_files.h"
 #include "temp_folder.h"
 
 namespace {

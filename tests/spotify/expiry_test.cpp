@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "credential_file.h"
-#include "platform/platform.h"
+#include "os_files.h"
 #include "spotify_album.h"
 #include "spotify_environment.h"
 #include "spotify_token.h"

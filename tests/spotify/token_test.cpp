@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "credential_file.h"
-#include "file_checks.h"
 #include "encoders.h"
-#include "platform/platform.h"
+#include "file_checks.h"
+#include "os_files.h"
 #include "spotify_environment.h"
 #include "spotify_token.h"
 #include "test_catalogue.h"

@@ -17,7 +17,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "platform.h"
+#include "os_terminal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sealing credential lines for the current user: libsodium's secretbox (XSalsa20-Poly1305)
 // under a per-user key in $XDG_CONFIG_HOME/tunebridge/protect.key (else ~/.config/...),
 // a file of mode 0600 made on first use. A sealed text is the nonce followed by the box.
-#include "platform.h"
+#include "os_protect.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include <sodium.h>
+
+#include "os_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A reachability check: one TCP connection with a time-out.
-#include "platform.h"
+#include "os_network.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "os_network.h"
 #include "process.h"
 #include "settings.h"
-#include "platform/platform.h"
 
 bool command_value_ok(const std::string& value) {
   return value.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;

@@ -1,5 +1,5 @@
 // Child processes on POSIX systems: spawned directly, never through a shell.
-#include "platform.h"
+#include "os_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // Reading a secret from the terminal without echoing it.
-#include "platform.h"
+#include "os_terminal.h"
 
 #include <signal.h>
 #include <termios.h>

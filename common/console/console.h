@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "os_terminal.h"
 
 extern const console_handle hstdout;
 

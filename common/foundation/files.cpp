@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "os_files.h"
 #include "text.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include "files.h"
-#include "platform/platform.h"
+#include "os_files.h"
+#include "os_process.h"
 #include "text.h"
 
 bool split_command(const std::string& command, std::vector<std::string>& words,

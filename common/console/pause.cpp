@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "console.h"
-#include "platform/platform.h"
+#include "os_terminal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/platform.h"
+#include "os_files.h"
 
 bool str_find(const std::string& text, const std::string& pattern, std::size_t start) {
   return start <= text.size() && text.find(pattern, start) != std::string::npos;

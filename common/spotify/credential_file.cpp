@@ -2,7 +2,8 @@
 
 #include "encoders.h"
 #include "files.h"
-#include "platform/platform.h"
+#include "os_files.h"
+#include "os_protect.h"
 
 std::string read_credential(const std::string& path) {
   std::string line = get_last_line(path);

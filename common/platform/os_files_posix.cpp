@@ -1,5 +1,5 @@
 // Paths and files on POSIX systems.
-#include "platform.h"
+#include "os_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

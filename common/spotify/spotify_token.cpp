@@ -3,7 +3,7 @@
 #include "command_line.h"
 #include "credential_file.h"
 #include "encoders.h"
-#include "platform/platform.h"
+#include "os_files.h"
 #include "settings.h"
 #include "spotify_request.h"
 #include "web_request.h"

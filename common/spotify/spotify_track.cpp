@@ -1,7 +1,7 @@
 #include "spotify_track.h"
 
 #include "json_read.h"
-#include "platform/platform.h"
+#include "os_files.h"
 #include "settings.h"
 #include "spotify_link.h"
 #include "spotify_request.h"
