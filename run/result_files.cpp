@@ -2,14 +2,12 @@
 
 #include <fstream>
 
-#include "command_line.h"
 #include "files.h"
 #include "text.h"
 
 namespace {
 
-std::string result_name(const std::string& flag, const std::string& playlist_name, const std::string& suffix) {
-  std::string given = arg_value(flag, nullptr, 1);
+std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix) {
   return given.empty() ? playlist_name + suffix : abs_path(validate_path(given));
 }
 
@@ -43,9 +41,10 @@ struct result_file {
 }  // namespace
 
 result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,
-                             const std::string& playlist_name) {
-  result_file converted{result_name("--out-file", playlist_name, "_converted.txt"), {}};
-  result_file failed{result_name("--failed-file", playlist_name, "_failed.txt"), {}};
+                             const std::string& playlist_name, const std::string& out_file,
+                             const std::string& failed_file) {
+  result_file converted{result_name(out_file, playlist_name, "_converted.txt"), {}};
+  result_file failed{result_name(failed_file, playlist_name, "_failed.txt"), {}};
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (i < targets.size() && !targets[i].empty())
       converted.line(links[i] + "|" + targets[i]);

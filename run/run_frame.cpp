@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "credential_file.h"
+#include "exiting.h"
 #include "files.h"
 #include "os_terminal.h"
 #include "pause.h"
@@ -14,6 +15,7 @@
 #include "result_files.h"
 #include "run_state.h"
 #include "screen_width.h"
+#include "spotify_stop.h"
 #include "web_request.h"
 
 namespace {
@@ -132,6 +134,9 @@ void choose_token_and_read(const std::string& link, spotify_session__& session, 
   if (!read_with(link, tracks, session.token, name)) exiting("\tERROR... access token has expired", true);
 }
 
+// Spotify cannot answer in this run (spotify_stop.h): the run ends with the reason.
+[[noreturn]] void end_run(const spotify_stop__& stop) { exiting(spotify_stop_message(stop), true); }
+
 std::string summary(const run_profile__& profile, std::uint64_t n) {
   if (found == n) return profile.all_found_summary;
   if (found == 0) return "\tConversion failed badly...";
@@ -185,7 +190,11 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
 
   std::vector<spy_tag__> tracks;
   std::string playlist_name;
-  choose_token_and_read(in.link, session, tracks, playlist_name);
+  try {
+    choose_token_and_read(in.link, session, tracks, playlist_name);
+  } catch (const spotify_stop__& stop) {
+    end_run(stop);
+  }
   if (session.client.empty()) session.client = read_credential(client_file);
   if (tracks.empty()) exiting("\tPlaylist is EMPTY...", true);
 
@@ -205,7 +214,11 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       bar.item_text = "\t" + track.title + " - " + track.album;
       bar.update(0);
     }
-    profile.convert_track(track, pos, session);
+    try {
+      profile.convert_track(track, pos, session);
+    } catch (const spotify_stop__& stop) {
+      end_run(stop);
+    }
     if (bar.enabled && pos + 1 == n) {
       bar.status_text = "Found : " + std::to_string(found);
       bar.update(1);
@@ -219,7 +232,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   for (const spy_tag__& t : tracks) links.push_back(t.link);
   // Links that reach no file would be lost: that is no success.
   std::string message = summary(profile, n);
-  result_files__ written = write_results(links, conversion, playlist_name);
+  result_files__ written = write_results(links, conversion, playlist_name, arg_value("--out-file", nullptr, 1),
+                                         arg_value("--failed-file", nullptr, 1));
   for (const std::string& path : written.unwritten) message += "\n\tUnable to write " + path + "...";
   exiting(message, !written.unwritten.empty());
 }

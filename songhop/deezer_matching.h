@@ -15,6 +15,7 @@ void set_deezer_folders();
 
 // Converts the track at pos: on success its link is in conversion[pos], found grew by one and
 // (except on a song cache hit) the song cache holds the pair. May renew session.token.
+// Throws spotify_stop__ when Spotify cannot answer in this run.
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);
 
 // Looks the track's ISRC up in a Deezer track list answer, or records link when it is not

@@ -1,5 +1,6 @@
-// The album reader and the ISRC search of the Spotify Web API. A 429 is waited out or ends
-// the run (spotify_request.h); neither function keeps anything between calls.
+// The album reader and the ISRC search of the Spotify Web API. A 429 is waited out, or throws
+// spotify_stop__ when it cannot be (spotify_request.h); neither function keeps anything
+// between calls.
 #pragma once
 #include <string>
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "command_line.h"
 #include "json_read.h"
 #include "settings.h"
+#include "spotify_stop.h"
 #include "text.h"
 #include "web_request.h"
 
@@ -52,7 +52,7 @@ spotify_answer__ spy_request(const std::string& request, const std::vector<std::
     long long wait = 0;
     spotify_answer__ answer = run_once(request, values, config, &wait);
     if (answer.http_code != 429) return answer;
-    if (wait > spy_longest_wait || waits == spy_rate_limit_retries) exiting(spy_wait_message(wait), true);
+    if (wait > spy_longest_wait || waits == spy_rate_limit_retries) throw spotify_stop__{spotify_stop__::rate_limited, wait};
     std::this_thread::sleep_for(std::chrono::seconds(wait));
   }
 }
@@ -69,13 +69,4 @@ spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::str
 bool spy_token_expired(const Json::Value& answer) {
   std::string message = json_text(json_member(json_member(answer, "error"), "message"));
   return message == "The access token expired" || message == "Missing/invalid/expired access token";
-}
-
-std::string spy_wait_message(long long seconds) {
-  std::string wait = std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-  if (seconds >= 2 * 3600)
-    wait += " (about " + std::to_string((seconds + 1800) / 3600) + " hours)";
-  else if (seconds >= 120)
-    wait += " (about " + std::to_string((seconds + 30) / 60) + " minutes)";
-  return "\tSpotify asks to wait " + wait + " before its next answer (rate limit), try again then...";
 }

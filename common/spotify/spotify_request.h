@@ -1,8 +1,8 @@
 // How every Spotify request is made. Secrets (the Basic client, the Bearer token) reach curl
 // on its standard input as config lines, never on its command line. A 429 answer is waited
 // out as its Retry-After says and the request made again; a wait longer than
-// spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, ends the
-// run through exiting() with spy_wait_message(), since no answer can be had in this run.
+// spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, throws
+// spotify_stop__ (rate_limited, spotify_stop.h), since no answer can be had in this run.
 #pragma once
 #include <string>
 #include <vector>
@@ -31,6 +31,3 @@ spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::str
 // True when the answer's error says the access token expired, in the older wording or in
 // the one that since 2026 stands for missing, invalid and expired tokens alike.
 bool spy_token_expired(const Json::Value& answer);
-
-// "\tSpotify asks to wait ..." with the time in seconds and, when long, in minutes or hours.
-std::string spy_wait_message(long long seconds);

@@ -1,19 +1,15 @@
 #include "spotify_token.h"
 
-#include "command_line.h"
 #include "credential_file.h"
 #include "encoders.h"
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_request.h"
+#include "spotify_stop.h"
 #include "web_request.h"
 
 std::string token_file = "spotify_token";
 std::string client_file = "spotify_client";
-
-const char spy_unable_to_get_token_message[] =
-    "\tUnable to retrieve access token, ERROR with Client ID/Secret...";
-const char spy_expired_in_run_message[] = "\tAccess token got expired while processing...";
 
 std::string get_spy_token(const std::string& encoded_client) {
   std::string request = "-X \"POST\" -d grant_type=client_credentials \"" +
@@ -45,11 +41,11 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
 }
 
 void spy_renew_token(spotify_session__& session) {
-  if (session.client.empty()) exiting(spy_expired_in_run_message, true);
+  if (session.client.empty()) throw spotify_stop__{spotify_stop__::expired_in_run};
   try {
     session.token = generate_and_save_spy_token(token_file, client_file, session.client, session.save);
   } catch (const std::string& marker) {
-    if (marker == "UnableToGetToken") exiting(spy_unable_to_get_token_message, true);
+    if (marker == "UnableToGetToken") throw spotify_stop__{spotify_stop__::no_token_from_client};
   }
 }
 
@@ -62,7 +58,7 @@ Json::Value spy_with_renewal(spotify_session__& session,
     } catch (const std::string& marker) {
       if (marker != "AccessTokenExpired") throw;
     }
-    if (renewed) exiting(spy_expired_in_run_message, true);
+    if (renewed) throw spotify_stop__{spotify_stop__::expired_in_run};
     spy_renew_token(session);
   }
 }

@@ -11,9 +11,6 @@
 extern std::string token_file;   // "spotify_token"
 extern std::string client_file;  // "spotify_client"
 
-extern const char spy_unable_to_get_token_message[];  // no token can be made from the client
-extern const char spy_expired_in_run_message[];       // expired, and no client to renew with
-
 // What a run holds for its requests; a renewal replaces the token.
 struct spotify_session__ {
   std::string token;
@@ -34,15 +31,14 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
                                         std::string client, bool save);
 
 // Replaces session.token with a new one from session.client, saved into token_file and
-// client_file when session.save is set. Ends the run through exiting() with
-// spy_expired_in_run_message when no client is known, or spy_unable_to_get_token_message
-// when the client gets no token.
+// client_file when session.save is set. Throws spotify_stop__ (spotify_stop.h):
+// expired_in_run when no client is known, no_token_from_client when the client gets no token.
 void spy_renew_token(spotify_session__& session);
 
 // Runs request(session.token). When it throws "AccessTokenExpired" or answers with an
 // expiry (spy_token_expired), renews the token and runs it once more, so the request that
-// met the expiry is answered. An expiry right after a renewal ends the run with
-// spy_expired_in_run_message. For example:
+// met the expiry is answered. An expiry right after a renewal throws spotify_stop__
+// (expired_in_run). For example:
 //   Json::Value album = spy_with_renewal(session, [&](const std::string& token) {
 //     return spy_get_album_json(link, token, "IN");
 //   });

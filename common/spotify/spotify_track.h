@@ -40,6 +40,6 @@ extern const char spy_playlist_incomplete_message[];
 // tracks, one per entry in playlist order. playlist_name is set when the name is read.
 // name_override, when not empty, stands in every record's playlist field instead.
 // Throws std::string("AccessTokenExpired") when Spotify says the token expired.
-// A 429 is waited out or ends the run (spotify_request.h).
+// A 429 is waited out, or throws spotify_stop__ when it cannot be (spotify_request.h).
 int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string token,
                 std::string& playlist_name, std::string name_override);

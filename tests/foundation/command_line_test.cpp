@@ -27,12 +27,3 @@ TEST(command_line, flags_and_values) {
     EXPECT_EQ(arg_find("--Token", 1), 0);
   }
 }
-
-TEST(command_line, exiting_prints_and_sets_the_status) {
-  argument_list a({"prog", "link"});
-  EXPECT_EXIT(exiting("\tFailed...", true), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(exiting("\tDone", false), testing::ExitedWithCode(0), "");
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT({ std::fflush(stdout); exiting("", false); }, testing::ExitedWithCode(0), "");
-  testing::internal::GetCapturedStdout();
-}

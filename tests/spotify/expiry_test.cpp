@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "os_files.h"
 #include "spotify_album.h"
 #include "spotify_environment.h"
+#include "spotify_stop.h"
 #include "spotify_token.h"
 #include "spotify_track.h"
 #include "test_catalogue.h"
@@ -108,29 +108,54 @@ TEST(Expiry, SearchAnsweredWithAnExpiryIsAnsweredAfterTheRenewal) {
   EXPECT_FALSE(platform_exists(token_file));
 }
 
-// exiting() writes to standard output; the death test reads standard error.
-void with_output_on_stderr(const std::function<void()>& run) {
-  std::cout.rdbuf(std::cerr.rdbuf());
-  run();
+// What the client reports when it cannot go on; the run frame ends the run with its message.
+spotify_stop__ stop_of(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const spotify_stop__& stop) {
+    return stop;
+  }
+  ADD_FAILURE() << "no stop reported";
+  return spotify_stop__{spotify_stop__::rate_limited};
 }
 
-TEST(ExpiryDeathTest, RenewalWithoutAClientEndsTheRun) {
+TEST(ExpiryStop, RenewalWithoutAClientStopsTheRun) {
   saved_files__ files;
   spotify_session__ session{client_token(), "", true};
   spend_requests(session.token, 2);
-  EXPECT_EXIT(with_output_on_stderr([&] {
-                spy_with_renewal(session, [](const std::string& token) {
-                  return spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, token, "");
-                });
-              }),
-              ::testing::ExitedWithCode(1), "Access token got expired while processing\\.\\.\\.");
+  spotify_stop__ stop = stop_of([&] {
+    spy_with_renewal(session, [](const std::string& token) {
+      return spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, token, "");
+    });
+  });
+  EXPECT_EQ(stop.reason, spotify_stop__::expired_in_run);
+  EXPECT_EQ(spotify_stop_message(stop), "\tAccess token got expired while processing...");
 }
 
-TEST(ExpiryDeathTest, RenewalWithAClientThatGetsNoTokenEndsTheRun) {
+TEST(ExpiryStop, RenewalWithAClientThatGetsNoTokenStopsTheRun) {
   saved_files__ files;
   spotify_session__ session{"no-such-token", "unknown:client", true};
-  EXPECT_EXIT(with_output_on_stderr([&] { spy_renew_token(session); }), ::testing::ExitedWithCode(1),
-              "Unable to retrieve access token, ERROR with Client ID/Secret\\.\\.\\.");
+  spotify_stop__ stop = stop_of([&] { spy_renew_token(session); });
+  EXPECT_EQ(stop.reason, spotify_stop__::no_token_from_client);
+  EXPECT_EQ(spotify_stop_message(stop), "\tUnable to retrieve access token, ERROR with Client ID/Secret...");
+}
+
+// A request that keeps using the expired token meets the expiry again after the renewal.
+TEST(ExpiryStop, ExpiryRightAfterARenewalStopsTheRun) {
+  saved_files__ files;
+  spotify_session__ session{client_token(), encoded_client(), false};
+  spend_requests(session.token, 2);
+  const std::string expired = session.token;
+  int runs = 0;
+  spotify_stop__ stop = stop_of([&] {
+    spy_with_renewal(session, [&](const std::string&) {
+      ++runs;
+      return spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, expired, "");
+    });
+  });
+  EXPECT_NE(session.token, expired);
+  EXPECT_EQ(stop.reason, spotify_stop__::expired_in_run);
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

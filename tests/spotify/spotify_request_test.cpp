@@ -4,6 +4,7 @@
 #include <string>
 
 #include "spotify_request.h"
+#include "spotify_stop.h"
 #include "web_request.h"
 
 namespace {
