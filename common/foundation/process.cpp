@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <unistd.h>
 
 #include "files.h"
 #include "os_files.h"
@@ -52,7 +51,7 @@ std::string fresh_temporary_name() {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) folder = "/tmp";
-  std::string base = (folder / ("tunebridge-err-" + std::to_string(::getpid()) + "-")).string();
+  std::string base = (folder / ("tunebridge-err-" + std::to_string(platform_process_id()) + "-")).string();
   std::string name;
   do name = base + std::to_string(counter++);
   while (platform_exists(name));

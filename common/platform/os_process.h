@@ -18,3 +18,5 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
 // it when wait is set. Its process id, or -1.
 int platform_start_detached(const std::vector<std::string>& argv, const std::string& folder,
                             bool wait);
+// The id of this process.
+int platform_process_id();

@@ -161,3 +161,5 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
   }
   return static_cast<int>(pid);
 }
+
+int platform_process_id() { return static_cast<int>(::getpid()); }
