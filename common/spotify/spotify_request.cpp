@@ -52,7 +52,8 @@ spotify_answer__ spy_request(const std::string& request, const std::vector<std::
     long long wait = 0;
     spotify_answer__ answer = run_once(request, values, config, &wait);
     if (answer.http_code != 429) return answer;
-    if (wait > spy_longest_wait || waits == spy_rate_limit_retries) throw spotify_stop__{spotify_stop__::rate_limited, wait};
+    if (wait > spy_longest_wait || waits == spy_rate_limit_retries)
+      throw spotify_stop__{spotify_stop__::rate_limited, wait};
     std::this_thread::sleep_for(std::chrono::seconds(wait));
   }
 }
