@@ -1,0 +1,88 @@
+#include "companion_server.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "compare_request.h"
+#include "page_browser.h"
+#include "process_control.h"
+#include "search_address.h"
+
+namespace {
+
+// A page in progress gets this long to finish when the server is told to end.
+constexpr int closing_grace_ms = 2000;
+constexpr int watch_period_ms = 100;
+
+void plain(httplib::Response& res, int status, const std::string& text) {
+  res.status = status;
+  res.set_content(text, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+int run_companion(const companion_options__& options) {
+  // Before any thread starts, so that every thread leaves the stop signals to the watch below.
+  platform_hold_stop_signals();
+  platform_adopt_orphans();
+  const int starter = platform_parent_process_id();
+
+  std::string work_folder = platform_make_temp_folder("tunebridge-companion-");
+  if (work_folder.empty()) {
+    std::fprintf(stderr, "companion_server: no temporary folder could be made\n");
+    return 1;
+  }
+  page_browser browser({options.chromedriver, options.browser, work_folder, options.page_wait_ms});
+  std::mutex compare_turn;  // one comparison at a time keeps the memory of decoded covers bounded
+  std::atomic<bool> kill_requested{false};
+
+  httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+  server.Get("/", [](const httplib::Request&, httplib::Response& res) { plain(res, 200, "LISTENING"); });
+  server.Get("/img-compare", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string raw;
+    if (!raw_query_value(req.target, "paths", raw)) return plain(res, 200, "NO_MATCH|no paths given");
+    std::lock_guard<std::mutex> turn(compare_turn);
+    plain(res, 200, compare_covers_answer(raw));
+  });
+  server.Get("/search", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string address, reason, html;
+    if (!search_address_of(req.target, address)) return plain(res, 400, "REFUSED|no url given");
+    if (!search_address_allowed(address, options.jiosaavn_web_url, reason))
+      return plain(res, 403, "REFUSED|" + reason);
+    if (!browser.rendered_page(address, html, reason)) return plain(res, 502, "ERROR|" + reason);
+    res.set_content(html, "text/html; charset=utf-8");
+  });
+  server.Get("/kill-server/COMMAND_FROM_CPP", [&](const httplib::Request&, httplib::Response& res) {
+    kill_requested = true;
+    plain(res, 200, "ENDING");
+  });
+
+  if (!server.bind_to_port("127.0.0.1", options.port)) {
+    std::fprintf(stderr, "companion_server: cannot listen on 127.0.0.1 port %d (is it taken?)\n",
+                 options.port);
+    std::error_code ignored;
+    std::filesystem::remove_all(work_folder, ignored);
+    return 1;
+  }
+  std::thread serving([&] { server.listen_after_bind(); });
+
+  while (!kill_requested && !platform_wait_stop_signal(watch_period_ms) &&
+         platform_parent_process_id() == starter)
+    platform_collect_children();
+
+  browser.close(closing_grace_ms);
+  server.stop();
+  serving.join();
+  // Whatever is still below us: a browser's helpers that detached themselves and were adopted.
+  platform_end_processes(platform_descendants(platform_process_id()), closing_grace_ms);
+  platform_collect_children();
+  std::error_code ignored;
+  std::filesystem::remove_all(work_folder, ignored);
+  return 0;
+}

@@ -1,0 +1,131 @@
+#include "compare_request.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+
+#include "cover_image.h"
+#include "cover_match.h"
+#include "cover_print.h"
+
+namespace {
+
+std::vector<std::string> split_on(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::string decoded(const std::string& part) { return httplib::detail::decode_url(part, false); }
+
+std::string fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+}  // namespace
+
+bool split_compare_paths(const std::string& raw_value, std::vector<std::string>& paths,
+                         std::string& reason) {
+  paths.clear();
+  if (raw_value.find('|') != std::string::npos) {
+    for (const std::string& part : split_on(raw_value, '|')) paths.push_back(decoded(part));
+  } else {
+    paths = split_on(decoded(raw_value), '|');
+  }
+  if (paths.size() < 2) {
+    reason = "paths needs two or more paths separated by \"|\"";
+    return false;
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty()) {
+      reason = "path " + std::to_string(i + 1) + " of " + std::to_string(paths.size()) + " is empty";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool safe_relative_path(const std::string& path, std::string& reason) {
+  if (path.find('\0') != std::string::npos) {
+    reason = "holds a NUL byte";
+    return false;
+  }
+  if (path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) {
+    reason = "is not relative to the working folder";
+    return false;
+  }
+  std::string slashed = path;
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  for (const std::string& part : split_on(slashed, '/')) {
+    if (part == "..") {
+      reason = "leads out of the working folder (\"..\")";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool raw_query_value(const std::string& target, const std::string& name, std::string& value) {
+  std::size_t query = target.find('?');
+  if (query == std::string::npos) return false;
+  for (const std::string& pair : split_on(target.substr(query + 1), '&')) {
+    std::size_t eq = pair.find('=');
+    if (pair.substr(0, eq) != name) continue;
+    value = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
+    return true;
+  }
+  return false;
+}
+
+std::string compare_covers_answer(const std::string& raw_value) {
+  std::vector<std::string> paths;
+  std::string reason;
+  if (!split_compare_paths(raw_value, paths, reason)) return "NO_MATCH|" + reason;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!safe_relative_path(paths[i], reason))
+      return "NO_MATCH|path " + std::to_string(i + 1) + " " + reason;
+  }
+
+  std::size_t last = paths.size() - 1;
+  cover_image__ image;
+  if (!read_cover(paths[last], image, reason))
+    return "NO_MATCH|the last cover (path " + std::to_string(last + 1) + "): " + reason;
+  cover_print__ wanted = cover_print_of(image);
+
+  int best = -1;
+  double best_score = 0;
+  int closest = -1;
+  cover_distance__ closest_distance;
+  std::string problem;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (!read_cover(paths[i], image, reason)) {
+      if (problem.empty()) problem = "cover " + std::to_string(i) + ": " + reason;
+      continue;
+    }
+    cover_distance__ d = cover_distance(cover_print_of(image), wanted);
+    double score = match_score(d);
+    if (closest < 0 || score < match_score(closest_distance)) {
+      closest = static_cast<int>(i);
+      closest_distance = d;
+    }
+    if (same_cover(d) && (best < 0 || score < best_score)) {
+      best = static_cast<int>(i);
+      best_score = score;
+    }
+  }
+  if (best >= 0) return "SUCCESS|" + std::to_string(best);
+  if (closest < 0) return "NO_MATCH|" + problem;
+  std::string answer = "NO_MATCH|not alike: the closest is cover " + std::to_string(closest) +
+                       ", " + std::to_string(closest_distance.hash_bits) + " hash bits and colour distance " +
+                       fixed(closest_distance.colour) + " apart";
+  if (!problem.empty()) answer += "; " + problem;
+  return answer;
+}

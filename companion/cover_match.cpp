@@ -1,0 +1,18 @@
+#include "cover_match.h"
+
+// Placeholder limits from the published guide (about 10 bits of 64); replaced by measured ones.
+const cover_tolerance__ cover_tolerance = {10, 10.0, 4.0};
+
+bool same_cover(const cover_distance__& d, const cover_tolerance__& t) {
+  bool low_plain = d.spread_low < t.plain_spread;
+  bool high_plain = d.spread_high < t.plain_spread;
+  if (low_plain != high_plain) return false;
+  if (d.colour > t.colour) return false;
+  return high_plain || d.hash_bits <= t.hash_bits;
+}
+
+double match_score(const cover_distance__& d, const cover_tolerance__& t) {
+  bool plain = d.spread_high < t.plain_spread;
+  double hash_part = plain ? 0.0 : static_cast<double>(d.hash_bits) / t.hash_bits;
+  return hash_part + d.colour / t.colour;
+}
