@@ -1,0 +1,136 @@
+#include "cover_image.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "compare_request.h"
+#include "temp_folder.h"
+
+namespace {
+
+void append_bytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+}
+
+// A small picture with some structure: a diagonal gradient.
+std::vector<unsigned char> gradient(int side) {
+  std::vector<unsigned char> rgb(side * side * 3);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      unsigned char* p = &rgb[(y * side + x) * 3];
+      p[0] = static_cast<unsigned char>(255 * x / side);
+      p[1] = static_cast<unsigned char>(255 * y / side);
+      p[2] = 128;
+    }
+  return rgb;
+}
+
+std::string jpeg_bytes(int side) {
+  std::string out;
+  stbi_write_jpg_to_func(append_bytes, &out, side, side, 3, gradient(side).data(), 90);
+  return out;
+}
+
+std::string png_bytes(int side) {
+  std::string out;
+  stbi_write_png_to_func(append_bytes, &out, side, side, 3, gradient(side).data(), side * 3);
+  return out;
+}
+
+void put_be16(std::string& bytes, std::size_t at, int value) {
+  bytes[at] = static_cast<char>(value >> 8);
+  bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// The same file, its header claiming 10000 x 10000 pixels.
+std::string jpeg_claiming_10000() {
+  std::string bytes = jpeg_bytes(64);
+  std::size_t sof = bytes.find("\xFF\xC0");
+  put_be16(bytes, sof + 5, 10000);
+  put_be16(bytes, sof + 7, 10000);
+  return bytes;
+}
+
+std::string png_claiming_10000() {
+  std::string bytes = png_bytes(64);
+  // IHDR: width and height as 32-bit numbers from byte 16.
+  for (std::size_t at : {16u, 20u}) {
+    bytes[at] = 0;
+    bytes[at + 1] = 0;
+    put_be16(bytes, at + 2, 10000);
+  }
+  return bytes;
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(cover_image, jpeg_and_png_decode_to_rgb) {
+  cover_image__ image;
+  std::string reason;
+  ASSERT_TRUE(decode_cover(jpeg_bytes(64), image, reason)) << reason;
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(image.height, 64);
+  EXPECT_EQ(image.rgb.size(), 64u * 64 * 3);
+  ASSERT_TRUE(decode_cover(png_bytes(40), image, reason)) << reason;
+  EXPECT_EQ(image.width, 40);
+  // A JPEG followed by padding, as some servers send it.
+  EXPECT_TRUE(decode_cover(jpeg_bytes(32) + std::string("\0\0\r\n", 4), image, reason)) << reason;
+}
+
+TEST(cover_image, broken_and_hostile_files_are_refused_with_a_reason) {
+  std::string jpeg = jpeg_bytes(64);
+  std::string png = png_bytes(64);
+  struct row { const char* name; std::string bytes; const char* reason; };
+  const row rows[] = {
+      {"empty", "", "the file is empty"},
+      {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2), "cut short"},
+      {"jpeg header only", jpeg.substr(0, 20), "unreadable JPEG header"},
+      {"png cut in half", png.substr(0, png.size() / 2), "does not decode"},
+      {"html error page", "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
+       "not a JPEG or PNG image"},
+      {"json error", "{\"error\":\"Not Found\"}", "not a JPEG or PNG image"},
+      {"jpeg claiming 10000x10000", jpeg_claiming_10000(), "10000x10000 pixels"},
+      {"png claiming 10000x10000", png_claiming_10000(), "10000x10000 pixels"},
+      {"jpeg magic and noise", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(5000, '\x55'),
+       "unreadable JPEG header"},
+  };
+  for (const row& r : rows) {
+    cover_image__ image;
+    std::string reason;
+    EXPECT_FALSE(decode_cover(r.bytes, image, reason)) << r.name;
+    EXPECT_NE(reason.find(r.reason), std::string::npos) << r.name << ": " << reason;
+    EXPECT_TRUE(image.rgb.empty()) << r.name;
+  }
+}
+
+TEST(cover_image, comparison_answers_name_the_broken_cover) {
+  current_temp_folder folder;
+  put("good.jpg", jpeg_bytes(64));
+  put("empty.jpg", "");
+  put("page.jpg", "<html><body>Not Found</body></html>");
+  put("cut.jpg", jpeg_bytes(64).substr(0, 300));
+  put("huge.jpg", jpeg_claiming_10000());
+  std::filesystem::create_directory("folder.jpg");
+  struct row { const char* paths; const char* answer; };
+  const row rows[] = {
+      {"good.jpg|empty.jpg", "NO_MATCH|the last cover (path 2): the file is empty"},
+      {"good.jpg|page.jpg", "NO_MATCH|the last cover (path 2): not a JPEG or PNG image"},
+      {"good.jpg|missing.jpg", "NO_MATCH|the last cover (path 2): no readable file"},
+      {"good.jpg|folder.jpg", "NO_MATCH|the last cover (path 2): no readable file"},
+      {"cut.jpg|good.jpg", "NO_MATCH|cover 0: the JPEG data is cut short"},
+      {"huge.jpg|empty.jpg|good.jpg", "NO_MATCH|cover 0: the image is 10000x10000 pixels, more than 3000 on a side"},
+      {"good.jpg|good.jpg", "SUCCESS|0"},
+      {"empty.jpg|good.jpg|good.jpg", "SUCCESS|1"},
+  };
+  for (const row& r : rows) EXPECT_EQ(compare_covers_answer(r.paths), r.answer) << r.paths;
+}
+
+}  // namespace

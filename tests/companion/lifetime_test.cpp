@@ -1,0 +1,117 @@
+// The companion as tracklift runs it: nothing of it, its driver or its browser outlives the
+// run, however the run ends.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "companion_process.h"
+#include "process_control.h"
+#include "search_pages.h"
+
+namespace {
+
+std::vector<int> ids(const std::map<int, std::string>& tree) {
+  std::vector<int> out;
+  for (const auto& process : tree) out.push_back(process.first);
+  return out;
+}
+
+int count_containing(const std::map<int, std::string>& tree, const std::string& part) {
+  int n = 0;
+  for (const auto& process : tree) n += process.second.find(part) != std::string::npos;
+  return n;
+}
+
+// Brings the browser up with one search and returns everything below the companion.
+std::map<int, std::string> browser_tree(const companion_process& companion, search_pages& pages) {
+  pages.add("Drive", {{{"Drive", "/album/drive/SG7tqyDYavU_"}}, 200, true});
+  http_reply reply = companion.get("/search?url=" + pages.base() + "/search/album/Drive");
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_NE(reply.body.find("/album/drive/SG7tqyDYavU_"), std::string::npos);
+  return process_tree(companion.pid());
+}
+
+// The driver, the browser and their private folder are there, and then all gone.
+void expect_all_gone(const std::map<int, std::string>& tree) {
+  EXPECT_GE(count_containing(tree, "chromedriver"), 1);
+  EXPECT_GE(count_containing(tree, "--headless=new"), 1);
+  std::string profile = browser_profile(tree);
+  ASSERT_FALSE(profile.empty());
+  EXPECT_TRUE(all_gone(ids(tree), 20000));
+  for (const auto& process : tree)
+    EXPECT_FALSE(platform_process_alive(process.first)) << process.first << " " << process.second;
+  // The profile sits in the companion's own temporary folder, which goes as a whole.
+  EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(profile).parent_path()));
+}
+
+TEST(companion_lifetime, listening_and_404_for_anything_else) {
+  companion_process companion;
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  http_reply hello = companion.get("/");
+  EXPECT_EQ(hello.status, 200);
+  EXPECT_EQ(hello.body, "LISTENING");
+  for (const char* path : {"/nothing", "/kill-server", "/kill-server/OTHER", "/img-compare/x", "/LISTENING"})
+    EXPECT_EQ(companion.get(path).status, 404) << path;
+  EXPECT_EQ(curl_call(companion.base() + "/kill-server/COMMAND_FROM_CPP", {"-X", "POST", "-d", ""}).status, 404);
+  EXPECT_EQ(companion.wait_end(0), -2);
+  // Nothing was started for these: no driver below it.
+  EXPECT_TRUE(process_tree(companion.pid()).empty());
+}
+
+TEST(companion_lifetime, kill_request_ends_it_with_driver_browser_and_folder) {
+  search_pages pages;
+  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}});
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  std::map<int, std::string> tree = browser_tree(companion, pages);
+  companion.get("/kill-server/COMMAND_FROM_CPP");
+  EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
+  expect_all_gone(tree);
+}
+
+TEST(companion_lifetime, stop_signals_end_it_likewise) {
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    search_pages pages;
+    companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}});
+    ASSERT_TRUE(companion.listening()) << companion.error_output();
+    std::map<int, std::string> tree = browser_tree(companion, pages);
+    kill(companion.pid(), signal_number);
+    EXPECT_EQ(companion.wait_end(20000), 0) << strsignal(signal_number);
+    expect_all_gone(tree);
+  }
+}
+
+TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
+  search_pages pages;
+  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}}, 0, true);
+  ASSERT_TRUE(companion.listening());
+  std::map<int, std::string> tree = browser_tree(companion, pages);
+  tree[companion.pid()] = "companion_server";
+  kill(companion.starter_pid(), SIGKILL);
+  expect_all_gone(tree);
+}
+
+TEST(companion_lifetime, a_taken_port_is_named_and_ends_it_with_status_1) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  int port = ntohs(address.sin_port);
+
+  companion_process companion({}, port);
+  EXPECT_FALSE(companion.listening());
+  EXPECT_EQ(companion.wait_end(20000), 1);
+  EXPECT_NE(companion.error_output().find("port " + std::to_string(port)), std::string::npos)
+      << companion.error_output();
+  close(fd);
+}
+
+}  // namespace

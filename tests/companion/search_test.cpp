@@ -1,0 +1,144 @@
+// /search with the real driver and headless Chromium against a page whose hits a script
+// builds after loading.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "companion_process.h"
+#include "search_pages.h"
+
+namespace {
+
+const search_hit__ drive = {"Drive", "/album/drive/SG7tqyDYavU_"};
+const search_hit__ bechara = {"Dil \"Bechara\" | [Deluxe] {2020} .. \x1b[31m", "/album/dil-bechara/a,b-c_"};
+const search_hit__ padding = {"Padding", "/album/padding/Zz9_"};
+
+std::map<std::string, std::string> settings(const search_pages& pages, int wait_ms = 10000) {
+  return {{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", std::to_string(wait_ms)}};
+}
+
+std::string search(const companion_process& companion, const std::string& address, int* status = nullptr) {
+  http_reply reply = companion.get("/search?url=" + address);
+  if (status) *status = reply.status;
+  return reply.body;
+}
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(companion_search, script_built_hits_arrive_with_the_end_of_the_list) {
+  search_pages pages;
+  pages.add("Dil Bechara", {{drive, bechara, padding}, 1000, true});
+  companion_process companion(settings(pages));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+
+  // Without a browser the page holds no hit.
+  EXPECT_FALSE(holds(curl_call(pages.base() + "/search/album/Dil%20Bechara").body, "/album/"));
+
+  int status = 0;
+  std::string page = search(companion, pages.base() + "/search/album/Dil%20Bechara", &status);
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(holds(page, "href=\"/album/drive/SG7tqyDYavU_\""));
+  EXPECT_TRUE(holds(page, "href=\"/album/dil-bechara/a,b-c_\""));
+  EXPECT_TRUE(holds(page, "href=\"/album/padding/Zz9_\""));
+  // The browser's own serialisation: quotes in attributes re-escaped, the rest as it is.
+  EXPECT_TRUE(holds(page, "title=\"Dil &quot;Bechara&quot; | [Deluxe] {2020} .. \x1b[31m\""));
+  EXPECT_TRUE(holds(page, std::string("/album/padding/Zz9_\">Padding</a></h4><p><span>Album") + hit_list_end));
+  EXPECT_TRUE(holds(page, "<html"));
+  EXPECT_EQ(pages.requests("Dil Bechara"), 2);  // curl's and the browser's
+}
+
+TEST(companion_search, one_browser_serves_every_search_and_a_second_waits_its_turn) {
+  search_pages pages;
+  pages.add("one", {{drive}, 1500, true});
+  pages.add("two", {{padding}, 1500, true});
+  companion_process companion(settings(pages));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+
+  // Two at once: in one browser tab, a second page loaded early would replace the first.
+  auto first = std::async(std::launch::async, [&] { return search(companion, pages.base() + "/search/album/one"); });
+  auto second = std::async(std::launch::async, [&] { return search(companion, pages.base() + "/search/album/two"); });
+  std::string one = first.get(), two = second.get();
+  EXPECT_TRUE(holds(one, drive.link) && !holds(one, padding.link)) << one;
+  EXPECT_TRUE(holds(two, padding.link) && !holds(two, drive.link)) << two;
+
+  std::map<int, std::string> before = process_tree(companion.pid());
+  EXPECT_TRUE(holds(search(companion, pages.base() + "/search/album/one"), drive.link));
+  std::map<int, std::string> after = process_tree(companion.pid());
+  int drivers = 0;
+  for (const auto& process : after) {
+    if (!holds(process.second, "chromedriver")) continue;
+    ++drivers;
+    EXPECT_TRUE(before.count(process.first)) << "the same driver stays for the run";
+  }
+  EXPECT_EQ(drivers, 1);
+}
+
+TEST(companion_search, a_page_without_hits_answers_once_it_says_so) {
+  search_pages pages;
+  pages.add("Nothing Like It", {{}, 500, true});
+  // A bound far beyond the 30 s that the request allows: only "No results" can end the wait.
+  companion_process companion(settings(pages, 120000));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  http_reply reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Nothing%20Like%20It",
+                               {"--max-time", "30"});
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(holds(reply.body, "No results found"));
+  EXPECT_TRUE(holds(reply.body, "style=\"display: block;\"")) << reply.body;
+  EXPECT_FALSE(holds(reply.body, "href=\"/album/"));
+}
+
+TEST(companion_search, a_slow_page_within_the_bound_and_one_that_never_settles) {
+  search_pages pages;
+  pages.add("slow", {{drive}, 4000, true});
+  pages.add("never", {{drive}, 0, false});
+  companion_process companion(settings(pages, 8000));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  std::string slow = search(companion, pages.base() + "/search/album/slow");
+  EXPECT_TRUE(holds(slow, drive.link)) << slow;
+  EXPECT_TRUE(holds(slow, hit_list_end));
+
+  int status = 0;
+  std::string never = search(companion, pages.base() + "/search/album/never", &status);
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(holds(never, "<div id=\"root\"></div>")) << never;
+  EXPECT_FALSE(holds(never, "/album/"));
+}
+
+TEST(companion_search, outside_addresses_are_refused_without_a_browser) {
+  search_pages pages;
+  companion_process companion(settings(pages));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  for (const std::string& address :
+       {std::string("https://example.com/"), std::string("file:///etc/passwd"), pages.base() + "/../secret",
+        pages.base() + ".evil.example/", std::string("")}) {
+    http_reply reply = companion.get("/search?url=" + address);
+    EXPECT_EQ(reply.status, 403) << address;
+    EXPECT_EQ(reply.body.rfind("REFUSED|", 0), 0u) << address << ": " << reply.body;
+  }
+  EXPECT_EQ(companion.get("/search").status, 400);
+  EXPECT_TRUE(process_tree(companion.pid()).empty());
+}
+
+TEST(companion_search, a_browser_that_died_is_started_again_and_a_dead_site_is_an_error) {
+  search_pages pages;
+  pages.add("Drive", {{drive}, 200, true});
+  companion_process companion(settings(pages));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  ASSERT_TRUE(holds(search(companion, pages.base() + "/search/album/Drive"), drive.link));
+  for (const auto& process : process_tree(companion.pid()))
+    if (holds(process.second, "--headless=new") && !holds(process.second, "--type=")) kill(process.first, SIGKILL);
+  EXPECT_TRUE(holds(search(companion, pages.base() + "/search/album/Drive"), drive.link));
+  EXPECT_EQ(pages.requests("Drive"), 2);
+}
+
+TEST(companion_search, a_site_that_does_not_answer_is_an_error_not_a_page) {
+  int closed = free_loopback_port();
+  std::string base = "http://127.0.0.1:" + std::to_string(closed) + "/jiosaavn-web";
+  companion_process companion({{"JIOSAAVN_WEB_URL", base}});
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  http_reply reply = companion.get("/search?url=" + base + "/search/album/Drive");
+  EXPECT_EQ(reply.status, 502);
+  EXPECT_EQ(reply.body.rfind("ERROR|the page did not load", 0), 0u) << reply.body;
+}
+
+}  // namespace
