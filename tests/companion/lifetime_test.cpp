@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 
 #include "companion_process.h"
 #include "process_control.h"
 #include "search_pages.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -83,6 +85,24 @@ TEST(companion_lifetime, stop_signals_end_it_likewise) {
     EXPECT_EQ(companion.wait_end(20000), 0) << strsignal(signal_number);
     expect_all_gone(tree);
   }
+}
+
+TEST(companion_lifetime, a_kill_request_during_a_search_does_not_wait_for_the_page) {
+  search_pages pages;
+  pages.add("never", {{}, 0, false});
+  // A page bound far longer than the test allows: only ending the browser ends the search.
+  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", "300000"}});
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  std::map<int, std::string> tree = browser_tree(companion, pages);
+  auto searching = std::async(std::launch::async, [&] {
+    return curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/never", {"--max-time", "40"});
+  });
+  ASSERT_TRUE(eventually([&] { return pages.requests("never") == 1; }, 20000));
+  companion.get("/kill-server/COMMAND_FROM_CPP");
+  EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
+  // The search got an answer or a closed connection, either way before its own time-out.
+  EXPECT_NE(searching.get().body.find("ERROR|"), std::string::npos);
+  expect_all_gone(tree);
 }
 
 TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
