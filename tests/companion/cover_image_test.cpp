@@ -85,6 +85,18 @@ TEST(cover_image, jpeg_and_png_decode_to_rgb) {
   EXPECT_TRUE(decode_cover(jpeg_bytes(32) + std::string("\0\0\r\n", 4), image, reason)) << reason;
 }
 
+TEST(cover_image, progressive_jpeg_decodes_like_its_baseline_original) {
+  // The gradient below at 64 x 64, made progressive by jpegtran (libjpeg-turbo).
+  current_temp_folder folder;
+  std::filesystem::copy_file(COMPANION_FIXTURES "/gradient_progressive.jpg", "progressive.jpg");
+  put("baseline.jpg", jpeg_bytes(64));
+  cover_image__ image;
+  std::string reason;
+  ASSERT_TRUE(read_cover("progressive.jpg", image, reason)) << reason;
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(compare_covers_answer("baseline.jpg|progressive.jpg"), "SUCCESS|0");
+}
+
 TEST(cover_image, broken_and_hostile_files_are_refused_with_a_reason) {
   std::string jpeg = jpeg_bytes(64);
   std::string png = png_bytes(64);
