@@ -72,14 +72,13 @@ int free_loopback_port() {
   return port;
 }
 
-companion_process::companion_process(const std::map<std::string, std::string>& settings, int port,
-                                     bool through_starter) {
-  port_ = port > 0 ? port : free_loopback_port();
-  std::map<std::string, std::string> all = settings;
+companion_process::companion_process(const companion_start__& start) {
+  port_ = start.port > 0 ? start.port : free_loopback_port();
+  std::map<std::string, std::string> all = start.settings;
   all["COMPANION_PORT"] = std::to_string(port_);
   std::vector<std::string> env = environment_with(all);
-  std::vector<std::string> argv = {COMPANION_SERVER_EXE, COMPANION_CHROMEDRIVER, "/usr/bin/chromium"};
-  if (through_starter) argv.insert(argv.begin(), COMPANION_STARTER_EXE);
+  std::vector<std::string> argv = {COMPANION_SERVER_EXE, start.chromedriver, start.browser};
+  if (start.through_starter) argv.insert(argv.begin(), COMPANION_STARTER_EXE);
   std::vector<char*> env_pointers = pointers(env);
   std::vector<char*> arg_pointers = pointers(argv);
 
@@ -101,7 +100,7 @@ companion_process::companion_process(const std::map<std::string, std::string>& s
     close(out[0]);
     return;
   }
-  if (through_starter) {
+  if (start.through_starter) {
     starter_pid_ = pid;
     pid_ = read_pid_line(out[0]);
   } else {

@@ -13,13 +13,19 @@
 // A loopback port that was free a moment ago (bound to port 0, then let go).
 int free_loopback_port();
 
+struct companion_start__ {
+  std::map<std::string, std::string> settings;  // environment: JIOSAAVN_WEB_URL, ...
+  int port = 0;                                 // 0: a free one
+  // Started by the starter program instead of this process, so that the starter can be
+  // killed under it.
+  bool through_starter = false;
+  std::string chromedriver = COMPANION_CHROMEDRIVER;
+  std::string browser = "/usr/bin/chromium";
+};
+
 class companion_process {
  public:
-  // settings: extra environment (JIOSAAVN_WEB_URL, COMPANION_PAGE_WAIT_MS, ...); port 0
-  // picks a free one. through_starter: started by the starter program instead of this process,
-  // so that the starter can be killed under it.
-  explicit companion_process(const std::map<std::string, std::string>& settings = {}, int port = 0,
-                             bool through_starter = false);
+  explicit companion_process(const companion_start__& start = {});
   ~companion_process();
   companion_process(const companion_process&) = delete;
   companion_process& operator=(const companion_process&) = delete;

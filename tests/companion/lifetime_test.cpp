@@ -67,7 +67,7 @@ TEST(companion_lifetime, listening_and_404_for_anything_else) {
 
 TEST(companion_lifetime, kill_request_ends_it_with_driver_browser_and_folder) {
   search_pages pages;
-  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}});
+  companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::map<int, std::string> tree = browser_tree(companion, pages);
   companion.get("/kill-server/COMMAND_FROM_CPP");
@@ -78,7 +78,7 @@ TEST(companion_lifetime, kill_request_ends_it_with_driver_browser_and_folder) {
 TEST(companion_lifetime, stop_signals_end_it_likewise) {
   for (int signal_number : {SIGTERM, SIGINT}) {
     search_pages pages;
-    companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}});
+    companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}}});
     ASSERT_TRUE(companion.listening()) << companion.error_output();
     std::map<int, std::string> tree = browser_tree(companion, pages);
     kill(companion.pid(), signal_number);
@@ -91,7 +91,7 @@ TEST(companion_lifetime, a_kill_request_during_a_search_does_not_wait_for_the_pa
   search_pages pages;
   pages.add("never", {{}, 0, false});
   // A page bound far longer than the test allows: only ending the browser ends the search.
-  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", "300000"}});
+  companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", "300000"}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::map<int, std::string> tree = browser_tree(companion, pages);
   auto searching = std::async(std::launch::async, [&] {
@@ -107,7 +107,7 @@ TEST(companion_lifetime, a_kill_request_during_a_search_does_not_wait_for_the_pa
 
 TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
   search_pages pages;
-  companion_process companion({{"JIOSAAVN_WEB_URL", pages.base()}}, 0, true);
+  companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}}, 0, true});
   ASSERT_TRUE(companion.listening());
   std::map<int, std::string> tree = browser_tree(companion, pages);
   tree[companion.pid()] = "companion_server";
@@ -126,7 +126,7 @@ TEST(companion_lifetime, a_taken_port_is_named_and_ends_it_with_status_1) {
   ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
   int port = ntohs(address.sin_port);
 
-  companion_process companion({}, port);
+  companion_process companion({{}, port});
   EXPECT_FALSE(companion.listening());
   EXPECT_EQ(companion.wait_end(20000), 1);
   EXPECT_NE(companion.error_output().find("port " + std::to_string(port)), std::string::npos)

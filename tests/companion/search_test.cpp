@@ -2,10 +2,13 @@
 // builds after loading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <future>
 
 #include "companion_process.h"
 #include "search_pages.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -13,8 +16,10 @@ const search_hit__ drive = {"Drive", "/album/drive/SG7tqyDYavU_"};
 const search_hit__ bechara = {"Dil \"Bechara\" | [Deluxe] {2020} .. \x1b[31m", "/album/dil-bechara/a,b-c_"};
 const search_hit__ padding = {"Padding", "/album/padding/Zz9_"};
 
-std::map<std::string, std::string> settings(const search_pages& pages, int wait_ms = 10000) {
-  return {{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", std::to_string(wait_ms)}};
+companion_start__ settings(const search_pages& pages, int wait_ms = 10000) {
+  companion_start__ start;
+  start.settings = {{"JIOSAAVN_WEB_URL", pages.base()}, {"COMPANION_PAGE_WAIT_MS", std::to_string(wait_ms)}};
+  return start;
 }
 
 std::string search(const companion_process& companion, const std::string& address, int* status = nullptr) {
@@ -134,11 +139,40 @@ TEST(companion_search, a_browser_that_died_is_started_again_and_a_dead_site_is_a
 TEST(companion_search, a_site_that_does_not_answer_is_an_error_not_a_page) {
   int closed = free_loopback_port();
   std::string base = "http://127.0.0.1:" + std::to_string(closed) + "/jiosaavn-web";
-  companion_process companion({{"JIOSAAVN_WEB_URL", base}});
+  companion_process companion({{{"JIOSAAVN_WEB_URL", base}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   http_reply reply = companion.get("/search?url=" + base + "/search/album/Drive");
   EXPECT_EQ(reply.status, 502);
   EXPECT_EQ(reply.body.rfind("ERROR|the page did not load", 0), 0u) << reply.body;
+}
+
+TEST(companion_search, the_browser_named_by_the_starter_is_the_one_used) {
+  search_pages pages;
+  pages.add("Drive", {{drive}, 200, true});
+  companion_start__ start = settings(pages);
+  temp_folder tools;
+  // A browser that notes its start, then runs the real one.
+  std::string browser = tools.file("browser");
+  write_file(browser, "#!/bin/sh\necho started >> " + tools.file("browser.log") + "\nexec /usr/bin/chromium \"$@\"\n");
+  chmod(browser.c_str(), 0755);
+  start.browser = browser;
+  companion_process companion(start);
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  EXPECT_TRUE(holds(search(companion, pages.base() + "/search/album/Drive"), drive.link));
+  EXPECT_EQ(read_file(tools.file("browser.log")), "started\n");
+}
+
+TEST(companion_search, no_driver_is_an_error_answer_and_the_server_stays) {
+  search_pages pages;
+  companion_start__ start = settings(pages);
+  start.chromedriver = "/nonexistent/chromedriver";
+  companion_process companion(start);
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  int status = 0;
+  std::string answer = search(companion, pages.base() + "/search/album/Drive", &status);
+  EXPECT_EQ(status, 502);
+  EXPECT_EQ(answer, "ERROR|ChromeDriver could not be started from /nonexistent/chromedriver");
+  EXPECT_EQ(companion.get("/").body, "LISTENING");
 }
 
 }  // namespace
