@@ -75,7 +75,6 @@ bool page_browser::start(std::string& error) {
   if (!start_chromedriver(options_.chromedriver, options_.work_folder + "/chromedriver.log",
                           driver_start_ms, driver_, error))
     return false;
-  driver_pid_ = driver_.pid;
   Json::Value capabilities = browser_capabilities(
       options_.browser, options_.work_folder + "/profile", options_.wait_ms, platform_is_superuser());
   session_ = webdriver_new_session(driver_.port, capabilities, session_start_ms, error);
@@ -92,7 +91,6 @@ void page_browser::stop() {
     webdriver_call(driver_.port, "DELETE", "/session/" + session_, Json::Value(), 5000);
   session_.clear();
   stop_chromedriver(driver_);
-  driver_pid_ = -1;
 }
 
 bool page_browser::load(const std::string& address, std::string& html, std::string& error) {
@@ -150,8 +148,9 @@ void page_browser::close(int grace_ms) {
   closing_ = true;
   std::unique_lock<std::timed_mutex> turn(turn_, std::defer_lock);
   if (!turn.try_lock_for(std::chrono::milliseconds(grace_ms))) {
-    // A page is still loading: end the processes under it, which ends its wait too.
-    platform_end_process_tree(driver_pid_, 1000);
+    // A page is still loading, or the browser starting: end every process below this one,
+    // which ends that wait too.
+    platform_end_processes(platform_descendants(platform_process_id()), 1000);
     turn.lock();
   }
   stop();

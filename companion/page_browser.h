@@ -33,7 +33,8 @@ class page_browser {
   // when no browser could be had or the page did not load at all.
   bool rendered_page(const std::string& address, std::string& html, std::string& error);
   // Ends the session, the driver and the browser. A call in progress is given grace_ms to
-  // finish, then the processes are ended under it. No later call starts a browser again.
+  // finish, then every process below this one is ended under it. No later call starts a
+  // browser again.
   void close(int grace_ms);
 
  private:
@@ -44,7 +45,6 @@ class page_browser {
   page_browser_options__ options_;
   std::timed_mutex turn_;
   std::atomic<bool> closing_{false};
-  std::atomic<int> driver_pid_{-1};  // for ending the driver without waiting for the turn
   chromedriver__ driver_;
   std::string session_;
 };
