@@ -95,26 +95,25 @@ std::string compare_covers_answer(const std::string& raw_value) {
   }
 
   std::size_t last = paths.size() - 1;
-  cover_image__ image;
-  if (!read_cover(paths[last], image, reason))
+  cover_image__ wanted, image;
+  if (!read_cover(paths[last], wanted, reason))
     return "NO_MATCH|the last cover (path " + std::to_string(last + 1) + "): " + reason;
-  cover_print__ wanted = cover_print_of(image);
 
   int best = -1;
   double best_score = 0;
   int closest = -1;
-  cover_distance__ closest_distance;
+  cover_distance__ closest_apart;
   std::string problem;
   for (std::size_t i = 0; i < last; ++i) {
     if (!read_cover(paths[i], image, reason)) {
       if (problem.empty()) problem = "cover " + std::to_string(i) + ": " + reason;
       continue;
     }
-    cover_distance__ d = cover_distance(cover_print_of(image), wanted);
+    cover_distance__ d = covers_apart(image, wanted);
     double score = match_score(d);
-    if (closest < 0 || score < match_score(closest_distance)) {
+    if (closest < 0 || score < match_score(closest_apart)) {
       closest = static_cast<int>(i);
-      closest_distance = d;
+      closest_apart = d;
     }
     if (same_cover(d) && (best < 0 || score < best_score)) {
       best = static_cast<int>(i);
@@ -124,8 +123,8 @@ std::string compare_covers_answer(const std::string& raw_value) {
   if (best >= 0) return "SUCCESS|" + std::to_string(best);
   if (closest < 0) return "NO_MATCH|" + problem;
   std::string answer = "NO_MATCH|not alike: the closest is cover " + std::to_string(closest) +
-                       ", " + std::to_string(closest_distance.hash_bits) + " hash bits and colour distance " +
-                       fixed(closest_distance.colour) + " apart";
+                       ", " + std::to_string(closest_apart.hash_bits) + " hash bits and colour distance " +
+                       fixed(closest_apart.colour) + " apart";
   if (!problem.empty()) answer += "; " + problem;
   return answer;
 }

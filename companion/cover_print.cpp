@@ -16,16 +16,29 @@ struct rgb__ {
   double r = 0, g = 0, b = 0;
 };
 
+struct box__ {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+box__ shown_box(const cover_image__& image, const frame__& hidden) {
+  box__ box;
+  box.left = static_cast<int>(image.width * hidden.left);
+  box.top = static_cast<int>(image.height * hidden.top);
+  box.width = std::max(1, static_cast<int>(image.width * (1 - hidden.right)) - box.left);
+  box.height = std::max(1, static_cast<int>(image.height * (1 - hidden.bottom)) - box.top);
+  return box;
+}
+
 // Box averaging: every source pixel counts once, so a 3000-pixel cover and a 50-pixel one
 // shrink to comparable pictures.
-std::vector<rgb__> shrink(const cover_image__& image) {
+std::vector<rgb__> shrink(const cover_image__& image, const box__& box) {
   std::vector<rgb__> out(small_side * small_side);
   for (int y = 0; y < small_side; ++y) {
-    int y0 = y * image.height / small_side;
-    int y1 = std::max(y0 + 1, (y + 1) * image.height / small_side);
+    int y0 = box.top + y * box.height / small_side;
+    int y1 = std::max(y0 + 1, box.top + (y + 1) * box.height / small_side);
     for (int x = 0; x < small_side; ++x) {
-      int x0 = x * image.width / small_side;
-      int x1 = std::max(x0 + 1, (x + 1) * image.width / small_side);
+      int x0 = box.left + x * box.width / small_side;
+      int x1 = std::max(x0 + 1, box.left + (x + 1) * box.width / small_side);
       rgb__ sum;
       for (int sy = y0; sy < y1; ++sy) {
         const unsigned char* row = &image.rgb[(static_cast<std::size_t>(sy) * image.width + x0) * 3];
@@ -92,12 +105,55 @@ lab_colour__ to_lab(const rgb__& c) {
   return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+// A frame is a band of one colour along all four edges, about as wide on each.
+constexpr int frame_colour_tolerance = 32;  // per channel, for JPEG noise
+constexpr double frame_widest = 0.2;         // of the side
+constexpr double frame_narrowest = 0.015;
+
+const unsigned char* pixel(const cover_image__& image, int x, int y) {
+  return &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+}
+
+bool alike(const unsigned char* a, const unsigned char* b) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(a[c] - b[c]) > frame_colour_tolerance) return false;
+  return true;
+}
+
+// How many lines from one edge inwards are all of the edge's corner colour. (dx, dy) walks
+// along a line, (nx, ny) from line to line, starting at (x, y).
+int frame_width(const cover_image__& image, int x, int y, int dx, int dy, int nx, int ny, int length, int most) {
+  const unsigned char* colour = pixel(image, x, y);
+  for (int line = 0; line < most; ++line)
+    for (int i = 0; i < length; ++i)
+      if (!alike(pixel(image, x + line * nx + i * dx, y + line * ny + i * dy), colour)) return line;
+  return most;
+}
+
 }  // namespace
 
-cover_print__ cover_print_of(const cover_image__& image) {
+bool cover_frame(const cover_image__& image, frame__& frame) {
+  int w = image.width, h = image.height;
+  if (w <= 0 || h <= 0) return false;
+  int top = frame_width(image, 0, 0, 1, 0, 0, 1, w, static_cast<int>(h * frame_widest));
+  int bottom = frame_width(image, 0, h - 1, 1, 0, 0, -1, w, static_cast<int>(h * frame_widest));
+  int left = frame_width(image, 0, 0, 0, 1, 1, 0, h, static_cast<int>(w * frame_widest));
+  int right = frame_width(image, w - 1, 0, 0, 1, -1, 0, h, static_cast<int>(w * frame_widest));
+  int narrowest = std::min(std::min(top, bottom), std::min(left, right));
+  int widest = std::max(std::max(top, bottom), std::max(left, right));
+  int side = std::min(w, h);
+  if (narrowest < std::max(2.0, side * frame_narrowest) || widest - narrowest > std::max(2.0, side * 0.02) ||
+      !alike(pixel(image, 0, 0), pixel(image, w - 1, h - 1)))
+    return false;
+  frame = {static_cast<double>(left) / w, static_cast<double>(top) / h, static_cast<double>(right) / w,
+           static_cast<double>(bottom) / h};
+  return true;
+}
+
+cover_print__ cover_print_of(const cover_image__& image, const frame__& hidden) {
   cover_print__ print;
   if (image.width <= 0 || image.height <= 0) return print;
-  std::vector<rgb__> small = shrink(image);
+  std::vector<rgb__> small = shrink(image, shown_box(image, hidden));
 
   std::vector<double> greys(small.size());
   double mean = 0;
@@ -132,7 +188,9 @@ cover_distance__ cover_distance(const cover_print__& a, const cover_print__& b) 
     double dl = a.colours[i].l - b.colours[i].l;
     double da = a.colours[i].a - b.colours[i].a;
     double db = a.colours[i].b - b.colours[i].b;
-    total += std::sqrt(dl * dl + da * da + db * db);
+    double cell = std::sqrt(dl * dl + da * da + db * db);
+    total += cell;
+    d.colour_worst = std::max(d.colour_worst, cell);
   }
   d.colour = total / static_cast<double>(a.colours.size());
   d.spread_low = std::min(a.spread, b.spread);

@@ -22,11 +22,21 @@ struct cover_print__ {
   std::array<lab_colour__, 16> colours;
 };
 
-cover_print__ cover_print_of(const cover_image__& image);
+// The parts of a picture hidden by a frame, as fractions of its width and height.
+struct frame__ {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Whether the picture sits in a frame of one colour, about as wide on all four edges (some
+// copies of a cover carry one), and how much it hides.
+bool cover_frame(const cover_image__& image, frame__& frame);
+// The print of the part of the picture that hidden leaves.
+cover_print__ cover_print_of(const cover_image__& image, const frame__& hidden = frame__());
 
 struct cover_distance__ {
   int hash_bits = 0;     // differing hash bits, 0-64
   double colour = 0;     // mean CIELAB distance of the grid cells
+  double colour_worst = 0;  // the largest distance of one cell
   double spread_low = 0;   // the smaller spread of the two covers
   double spread_high = 0;  // the larger one
 };
