@@ -1,6 +1,9 @@
 #include "cover_match.h"
 
-// Placeholder limits from the published guide (about 10 bits of 64); replaced by measured ones.
+// Each limit sits in the middle of the gap the labelled pairs show (bench/RESULTS.md): copies
+// of one picture stay within 6 bits, 1.8 mean and 6.6 worst cell; another picture starts at
+// 20 bits, a greyscale copy at 10.6 mean, a banner at 20 worst cell; plain covers spread 0,
+// pictures 15 and more.
 const cover_tolerance__ cover_tolerance = {12, 6.0, 13.0, 4.0};
 
 bool same_cover(const cover_distance__& d, const cover_tolerance__& t) {
