@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "files.h"
-#include "process_control.h"
+#include "os_process.h"
 #include "webdriver.h"
 
 namespace {

@@ -10,7 +10,8 @@
 
 #include "compare_request.h"
 #include "page_browser.h"
-#include "process_control.h"
+#include "os_files.h"
+#include "os_process.h"
 #include "search_address.h"
 
 namespace {

@@ -13,7 +13,7 @@ struct companion_options__ {
   std::string chromedriver;      // the driver program, as given by the starter
   std::string browser;           // the browser program; empty: the driver's own choice
   std::string jiosaavn_web_url;  // only pages under this address are loaded
-  int page_wait_ms = 10000;      // how long a page may take to load and settle
+  int page_wait_ms = 10000;      // how long a page may take to load, and then to build its list
 };
 
 // Serves until it is told to end. The exit status: 0, or 1 when it could not listen on the

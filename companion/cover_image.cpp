@@ -1,6 +1,6 @@
 #include "cover_image.h"
 
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,5 @@
 // companion_server CHROMEDRIVER [BROWSER]: tracklift's companion server (companion_server.h).
 #include <cstdio>
-#include <cstdlib>
 
 #include "companion_server.h"
 #include "settings.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
   options.chromedriver = argv[1];
   options.browser = argc == 3 ? argv[2] : "";
   options.jiosaavn_web_url = settings().jiosaavn_web_url;
-  const char* wait = std::getenv("COMPANION_PAGE_WAIT_MS");
-  options.page_wait_ms = wait && std::atoi(wait) > 0 ? std::atoi(wait) : 10000;
+  options.page_wait_ms = settings().companion_page_wait_ms;
   return run_companion(options);
 }

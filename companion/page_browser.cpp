@@ -3,12 +3,10 @@
 #include <chrono>
 
 #include "json_read.h"
-#include "process_control.h"
+#include "os_process.h"
 #include "webdriver.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
 
 constexpr int driver_start_ms = 20000;
 constexpr int session_start_ms = 30000;
@@ -41,10 +39,6 @@ bool browser_lost(const std::string& error) {
          error == "disconnected";
 }
 
-int left_ms(clock_type::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 }  // namespace
 
@@ -95,7 +89,6 @@ void page_browser::stop() {
 
 bool page_browser::load(const std::string& address, std::string& html, std::string& error) {
   const std::string session_path = "/session/" + session_;
-  auto deadline = clock_type::now() + std::chrono::milliseconds(options_.wait_ms);
   Json::Value go;
   go["url"] = address;
   webdriver_reply__ reply =
@@ -107,17 +100,17 @@ bool page_browser::load(const std::string& address, std::string& html, std::stri
     if (browser_lost(reply.error)) error = reply.error;
     return false;
   }
-  int left = left_ms(deadline);
-  if (left > 0) {
-    Json::Value wait;
-    wait["script"] = wait_script;
-    wait["args"].append(hits_selector);
-    wait["args"].append(left);
-    reply = webdriver_call(driver_.port, "POST", session_path + "/execute/sync", wait, left + answer_margin_ms);
-    if (browser_lost(reply.error)) {
-      error = reply.error;
-      return false;
-    }
+  // The bound again for the script, from the load on: a browser's first page can take a few
+  // seconds to load by itself.
+  Json::Value wait;
+  wait["script"] = wait_script;
+  wait["args"].append(hits_selector);
+  wait["args"].append(options_.wait_ms);
+  reply = webdriver_call(driver_.port, "POST", session_path + "/execute/sync", wait,
+                         options_.wait_ms + answer_margin_ms);
+  if (browser_lost(reply.error)) {
+    error = reply.error;
+    return false;
   }
   reply = webdriver_call(driver_.port, "GET", session_path + "/source", Json::Value(), answer_margin_ms * 2);
   if (!reply.error.empty() || !reply.value.isString()) {

@@ -13,7 +13,7 @@ struct page_browser_options__ {
   std::string chromedriver;  // the driver program
   std::string browser;       // the browser program; empty: the one the driver finds itself
   std::string work_folder;   // private folder for the browser profile and the driver's log
-  int wait_ms = 10000;       // how long one page may take to load and settle
+  int wait_ms = 10000;       // how long a page may take to load, and then to build its list
 };
 
 // What the driver is asked for: the headless browser with a private profile, the page
@@ -27,9 +27,9 @@ class page_browser {
   page_browser(const page_browser&) = delete;
   page_browser& operator=(const page_browser&) = delete;
 
-  // Loads address (the driver and the browser are started on first use) and waits until its
-  // script has built the album list, or shown that there is none, or wait_ms has passed; then
-  // gives the page as the browser serialises it. Calls take turns. False with the reason
+  // Loads address (the driver and the browser are started on first use; the load may take
+  // wait_ms) and waits until its script has built the album list, or shown that there is
+  // none, or wait_ms more have passed; then gives the page as the browser serialises it. Calls take turns. False with the reason
   // when no browser could be had or the page did not load at all.
   bool rendered_page(const std::string& address, std::string& html, std::string& error);
   // Ends the session, the driver and the browser. A call in progress is given grace_ms to

@@ -14,6 +14,7 @@ struct settings__ {
   std::string curl_exe;              // CURL_EXE: the program that makes every request
   std::string curl_params;           // options of every request
   int companion_port;                // COMPANION_PORT
+  int companion_page_wait_ms;        // COMPANION_PAGE_WAIT_MS: a browser page's load, then its list
 };
 
 const settings__& settings();

@@ -26,3 +26,6 @@ bool platform_create_new_file(const std::string& path);
 bool platform_restrict_to_user(const std::string& path);
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); empty when unknown.
 std::string platform_config_directory();
+// A new folder only this user may enter, under the system's temporary folder ($TMPDIR, else
+// /tmp), its name starting with prefix; empty on failure.
+std::string platform_make_temp_folder(const std::string& prefix);

@@ -85,3 +85,10 @@ std::string platform_config_directory() {
   if (home && *home) return std::string(home) + "/.config";
   return std::string();
 }
+
+std::string platform_make_temp_folder(const std::string& prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!::mkdtemp(&pattern[0])) return "";
+  return pattern;
+}

@@ -20,3 +20,31 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
                             bool wait);
 // The id of this process.
 int platform_process_id();
+
+// ---- Process trees, starters and stop signals (the companion server) ----------------------
+// Starts argv[0] (looked up in PATH when it holds no "/") with standard input on /dev/null
+// and standard output and error written to log_file, in a process group of its own. Its
+// process id, or -1.
+int platform_start_logged(const std::vector<std::string>& argv, const std::string& log_file);
+// Makes this process the new parent of its orphaned descendants, so a grandchild that
+// detaches itself (a browser's crash handler) can still be found below it and ended.
+bool platform_adopt_orphans();
+// Ids of the live processes below pid: children, their children, and so on.
+std::vector<int> platform_descendants(int pid);
+// Asks each process to end (SIGTERM), waits up to grace_ms for them to go, then kills the
+// rest (SIGKILL). Ended children of this process are collected.
+void platform_end_processes(const std::vector<int>& pids, int grace_ms);
+// The same for pid and every process below it.
+void platform_end_process_tree(int pid, int grace_ms);
+// True while the process exists and has not ended.
+bool platform_process_alive(int pid);
+int platform_parent_process_id();
+// Collects ended children (and adopted orphans) without waiting.
+void platform_collect_children();
+// True when the process runs with the superuser's rights.
+bool platform_is_superuser();
+// SIGTERM, SIGINT and SIGHUP no longer end the process; platform_wait_stop_signal reports
+// them. Call before any thread starts, so that every thread inherits it.
+void platform_hold_stop_signals();
+// Waits up to timeout_ms; true when a stop signal came.
+bool platform_wait_stop_signal(int timeout_ms);

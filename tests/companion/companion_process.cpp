@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "process_control.h"
+#include "os_process.h"
 #include "tmux_session.h"
 
 extern char** environ;

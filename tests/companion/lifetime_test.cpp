@@ -10,7 +10,7 @@
 #include <future>
 
 #include "companion_process.h"
-#include "process_control.h"
+#include "os_process.h"
 #include "search_pages.h"
 #include "tmux_session.h"
 

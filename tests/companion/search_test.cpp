@@ -94,9 +94,9 @@ TEST(companion_search, a_page_without_hits_answers_once_it_says_so) {
 
 TEST(companion_search, a_slow_page_within_the_bound_and_one_that_never_settles) {
   search_pages pages;
-  pages.add("slow", {{drive}, 4000, true});
+  pages.add("slow", {{drive}, 3000, true});
   pages.add("never", {{drive}, 0, false});
-  companion_process companion(settings(pages, 8000));
+  companion_process companion(settings(pages, 6000));
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::string slow = search(companion, pages.base() + "/search/album/slow");
   EXPECT_TRUE(holds(slow, drive.link)) << slow;

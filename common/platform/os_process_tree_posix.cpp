@@ -1,4 +1,5 @@
-#include "process_control.h"
+// Process trees below the companion server, its starter, and the signals that end it.
+#include "os_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -133,7 +134,6 @@ void platform_end_process_tree(int pid, int grace_ms) {
   platform_end_processes(tree, grace_ms);
 }
 
-int platform_process_id() { return static_cast<int>(getpid()); }
 int platform_parent_process_id() { return static_cast<int>(getppid()); }
 
 void platform_collect_children() {
@@ -151,13 +151,6 @@ bool platform_wait_stop_signal(int timeout_ms) {
   sigset_t set = stop_signals();
   timespec wait = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   return sigtimedwait(&set, nullptr, &wait) > 0;
-}
-
-std::string platform_make_temp_folder(const std::string& prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
-  if (!mkdtemp(&pattern[0])) return "";
-  return pattern;
 }
 
 bool platform_is_superuser() { return geteuid() == 0; }
