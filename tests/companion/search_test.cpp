@@ -6,6 +6,7 @@
 
 #include <future>
 
+#include "closed_port.h"
 #include "companion_process.h"
 #include "search_pages.h"
 #include "tmux_session.h"
@@ -137,8 +138,8 @@ TEST(companion_search, a_browser_that_died_is_started_again_and_a_dead_site_is_a
 }
 
 TEST(companion_search, a_site_that_does_not_answer_is_an_error_not_a_page) {
-  int closed = free_loopback_port();
-  std::string base = "http://127.0.0.1:" + std::to_string(closed) + "/jiosaavn-web";
+  closed_port closed;
+  std::string base = "http://127.0.0.1:" + std::to_string(closed.port()) + "/jiosaavn-web";
   companion_process companion({{{"JIOSAAVN_WEB_URL", base}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   http_reply reply = companion.get("/search?url=" + base + "/search/album/Drive");
