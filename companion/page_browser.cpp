@@ -39,7 +39,6 @@ bool browser_lost(const std::string& error) {
          error == "disconnected";
 }
 
-
 }  // namespace
 
 Json::Value browser_capabilities(const std::string& browser, const std::string& profile,
