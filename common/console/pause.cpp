@@ -21,8 +21,9 @@ long long now_ms() {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Writes the notice below the display (or below the cursor when no display is shown) and
-// returns how to come back: the line breaks written and the column the cursor stood in.
+// Writes the notice below the display (or below the cursor when no display is shown, or the
+// shell wrote below the display during a stop) and returns how to come back: the line breaks
+// written and the column the cursor stood in.
 std::pair<int, int> show_notice(const progress_bar_param* bar) {
   if (!console_is_terminal()) {
     std::cout << "\t   Paused...  \n" << std::flush;
@@ -30,7 +31,7 @@ std::pair<int, int> show_notice(const progress_bar_param* bar) {
   }
   int row = 0;
   int column = 0;
-  if (bar && bar->drawn != 0)
+  if (bar && bar->drawn != 0 && bar->continues == platform_continue_count())
     column = bar->end_column;
   else
     current_console_cursor(row, column, 0);
@@ -86,12 +87,19 @@ int pause_param::resume() {
   terminate();
   platform_clear_notice();
   if (!ending) {
+    int continues = platform_continue_count();
     for (;;) {
       if (keypress(end_keys[0], end_keys[1], 0, 0) != 0) {
         result = 1;
         break;
       }
       if (keypress(pause_keys[0], pause_keys[1], pause_keys[2], pause_keys[3]) != 0) break;
+      // Stopped and continued: the shell's lines now stand below the notice, so it is shown
+      // again below them.
+      if (continues != platform_continue_count()) {
+        continues = platform_continue_count();
+        notice = show_notice(nullptr);
+      }
       sleep_ms(paused_poll_period);
     }
   }

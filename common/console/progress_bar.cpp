@@ -22,6 +22,19 @@ int lead_line_breaks(const progress_bar_param& bar, int row, int column) {
   return row != 0 && row == bar.last_end_row ? 1 : 0;
 }
 
+// The display begins at the cursor: at its first drawing, and again once the program was
+// continued after a stop, below what the shell wrote meanwhile.
+void place_at_cursor(progress_bar_param& bar) {
+  int row = 0;
+  int column = 0;
+  current_console_cursor(row, column, 0);
+  bar.origin_column = column;
+  bar.lead_rows = lead_line_breaks(bar, row, column);
+  bar.drawn_rows = 0;
+  bar.continues = platform_continue_count();
+  console_cursor(false);
+}
+
 void draw(progress_bar_param& bar, const progress_value__& value) {
   int width = get_console_rc(1);
   std::string head;
@@ -78,7 +91,9 @@ void progress_bar_param::end() {
   codepage.restore();
   if (console_is_terminal()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(bar_end_wait_ms));
-    write_console(cursor_up_to_column(drawn_rows - 1 + lead_rows, origin_column) + erase_below());
+    // After a stop the cursor stands below the shell's lines, which stay.
+    if (continues == platform_continue_count())
+      write_console(cursor_up_to_column(drawn_rows - 1 + lead_rows, origin_column) + erase_below());
     console_cursor(true);
     int column = 0;
     current_console_cursor(last_end_row, column, 0);
@@ -107,14 +122,9 @@ void progress_bar(progress_bar_param& bar, int done) {
     bar.ended = 0;
     bar.codepage.unicode();
     bar.last_drawn = -1;
-    if (terminal) {
-      int row = 0;
-      int column = 0;
-      current_console_cursor(row, column, 0);
-      bar.origin_column = column;
-      bar.lead_rows = lead_line_breaks(bar, row, column);
-      console_cursor(false);
-    }
+    if (terminal) place_at_cursor(bar);
+  } else if (terminal && bar.continues != platform_continue_count()) {
+    place_at_cursor(bar);
   }
   if (bar.current <= bar.last_drawn && bar.title.empty() && bar.status_text.empty() &&
       bar.item_text.empty() && done == 0)

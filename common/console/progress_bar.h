@@ -38,6 +38,7 @@ class progress_bar_param {
   int drawn_rows = 0;     // rows the last drawing covers; the cursor is on the last
   int end_column = 0;     // and in this column (the window's width: at the edge)
   int last_end_row = 0;   // where the last display ended; -1 when none has
+  int continues = 0;      // platform_continue_count() when the display was placed
   int previous_head_length = 0;
   int logged = 0;  // items written as plain lines
   codepage__ codepage;

@@ -43,10 +43,11 @@ int platform_char_columns(char32_t c);
 // ---- Keyboard --------------------------------------------------------------------------
 // Keys from the controlling terminal. While the keyboard is open the terminal does not echo
 // and hands over each key at once; Ctrl+C and the other signal keys keep working. Opens
-// nest; the last close puts the input modes back.
+// nest; the last close puts the input modes back. False when there is no terminal.
 bool platform_keyboard_open();
 void platform_keyboard_close();
-// The bytes of the keys pressed since the last read; empty when none. Never waits.
+// The bytes of the keys pressed since the last read; empty when none, and while the program
+// runs in the background. Never waits.
 std::string platform_keyboard_read();
 
 // ---- Notices and restoring -------------------------------------------------------------
@@ -58,5 +59,11 @@ void platform_clear_notice();
 // The terminal as it was: input modes, cursor visible, normal colours, the program's title.
 void platform_restore_terminal();
 // On SIGINT, SIGTERM, SIGQUIT and SIGHUP the terminal is restored, then the process ends
-// with that signal's usual status.
+// with that signal's usual status. On Ctrl+Z (SIGTSTP) it is restored before the process
+// stops; when the process is continued in the foreground the open keyboard's modes and a
+// hidden cursor come back.
 void platform_guard_terminal();
+// How many times the process was continued after a stop (guarded terminals only). The shell
+// may have written to the screen meanwhile: a display drawn before is no longer where the
+// cursor left it.
+int platform_continue_count();

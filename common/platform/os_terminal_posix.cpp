@@ -17,6 +17,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "os_stop_posix.h"
 #include "os_terminal.h"
 
 namespace {
@@ -36,11 +37,52 @@ termios saved_modes;
 int keyboard_opens = 0;
 std::string pending_input;
 
-// Read by the signal handler, so plain lock-free atomics set outside it.
-std::atomic<bool> modes_changed{false};
+// Read by the signal handlers, so plain lock-free atomics.
+std::atomic<bool> modes_changed{false};    // the terminal holds the key modes, saved_modes its own
+std::atomic<bool> keyboard_wanted{false};  // the keyboard is open: the key modes belong on
 std::atomic<bool> cursor_hidden{false};
 std::atomic<int> guarded_tty{-1};
 std::atomic<bool> guarded_console_is_terminal{false};
+std::atomic<int> continues{0};
+
+// Who is changing the terminal's modes: nobody (0), the program (1) or a signal handler (2).
+// A change and its record (saved_modes, modes_changed) must look like one step to the other
+// side, or a Ctrl+C between the two would leave the terminal without echo.
+enum { modes_free = 0, modes_program = 1, modes_handler = 2 };
+std::atomic<int> modes_owner{modes_free};
+static_assert(std::atomic<int>::is_always_lock_free, "taken in signal handlers");
+
+void take_modes(int who) {
+  for (int expected = modes_free; !modes_owner.compare_exchange_weak(expected, who);)
+    expected = modes_free;
+}
+
+// The signals whose handlers change the terminal's modes.
+sigset_t terminal_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT})
+    sigaddset(&signals, signal_number);
+  return signals;
+}
+
+// The program changes the modes only while holding this: the handlers cannot run on this
+// thread meanwhile, and one running on another thread waits until the change is recorded.
+class modes_lock__ {
+ public:
+  sigset_t previous_mask;
+  modes_lock__() {
+    sigset_t signals = terminal_signals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, &previous_mask);
+    take_modes(modes_program);
+  }
+  ~modes_lock__() {
+    modes_owner = modes_free;
+    ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  }
+  modes_lock__(const modes_lock__&) = delete;
+  modes_lock__& operator=(const modes_lock__&) = delete;
+};
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -83,22 +125,31 @@ bool open_tty() {
   return tty_fd >= 0;
 }
 
-// Non-canonical, no echo, one byte is enough for a read; signal keys stay. A program in the
-// background leaves the terminal alone: changing its modes would stop it (SIGTTOU).
-bool apply_key_modes() {
-  if (modes_changed) return true;
-  if (::tcgetpgrp(tty_fd) != ::getpgrp()) return false;
-  if (::tcgetattr(tty_fd, &saved_modes) != 0) return false;
-  termios modes = saved_modes;
+// Non-canonical, no echo, one byte is enough for a read; signal keys stay.
+termios key_modes(termios modes) {
   modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+// A program in the background leaves the terminal alone: changing its modes would stop it
+// (SIGTTOU), and reading it too (SIGTTIN).
+bool in_foreground(int tty) { return ::tcgetpgrp(tty) == ::getpgrp(); }
+
+// Called with input_mutex held.
+bool apply_key_modes() {
+  modes_lock__ lock;
+  if (modes_changed) return true;
+  if (!in_foreground(tty_fd) || ::tcgetattr(tty_fd, &saved_modes) != 0) return false;
+  termios modes = key_modes(saved_modes);
   if (::tcsetattr(tty_fd, TCSANOW, &modes) != 0) return false;
   modes_changed = true;
   return true;
 }
 
 void restore_modes() {
+  modes_lock__ lock;
   if (!modes_changed) return;
   ::tcsetattr(tty_fd, TCSANOW, &saved_modes);
   modes_changed = false;
@@ -139,20 +190,65 @@ bool take_cursor_report(int* row, int* column) {
   return false;
 }
 
-// Only async-signal-safe calls: tcsetattr and write.
-void restore_on_signal(int signal_number) {
+// The signal handlers use only async-signal-safe calls: the terminal calls, write, raise,
+// stop_process_in_handler and lock-free atomics.
+
+// With the modes taken: the terminal's own modes back.
+void put_modes_back_in_handler() {
   int tty = guarded_tty;
   if (modes_changed && tty >= 0) ::tcsetattr(tty, TCSANOW, &saved_modes);
-  if (guarded_console_is_terminal) {
-    // A display still on screen keeps its last line; what the shell prints next starts below.
-    static const char with_break[] = "\x1b[0m\x1b[?25h\r\n";
-    static const char plain[] = "\x1b[0m\x1b[?25h";
-    if (cursor_hidden)
-      write_all(STDOUT_FILENO, with_break, sizeof with_break - 1);
-    else
-      write_all(STDOUT_FILENO, plain, sizeof plain - 1);
-  }
+  modes_changed = false;
+}
+
+// Normal colours and the cursor shown. A display still on screen keeps its last line; what
+// the shell prints next starts below.
+void show_cursor_in_handler() {
+  if (!guarded_console_is_terminal) return;
+  static const char with_break[] = "\x1b[0m\x1b[?25h\r\n";
+  static const char plain[] = "\x1b[0m\x1b[?25h";
+  if (cursor_hidden)
+    write_all(STDOUT_FILENO, with_break, sizeof with_break - 1);
+  else
+    write_all(STDOUT_FILENO, plain, sizeof plain - 1);
+}
+
+void end_on_signal(int signal_number) {
+  take_modes(modes_handler);  // kept to the end: nothing may change the modes again
+  put_modes_back_in_handler();
+  show_cursor_in_handler();
   ::raise(signal_number);  // the handler was reset on entry: this ends with the usual status
+}
+
+// Ctrl+Z: the shell gets the terminal as it was, then the program stops as it would without
+// this handler, and goes on from here when it is continued.
+void stop_on_signal(int) {
+  int saved_errno = errno;
+  take_modes(modes_handler);
+  put_modes_back_in_handler();
+  modes_owner = modes_free;
+  show_cursor_in_handler();
+  stop_process_in_handler();
+  errno = saved_errno;
+}
+
+// fg (or any continue): in the foreground the key modes and the hidden cursor come back.
+// Either way the shell may have written to the screen meanwhile, which the count tells.
+void continue_on_signal(int) {
+  int saved_errno = errno;
+  int tty = guarded_tty;
+  if (tty >= 0 && in_foreground(tty)) {
+    take_modes(modes_handler);
+    if (keyboard_wanted && !modes_changed && ::tcgetattr(tty, &saved_modes) == 0) {
+      termios modes = key_modes(saved_modes);
+      if (::tcsetattr(tty, TCSANOW, &modes) == 0) modes_changed = true;
+    }
+    modes_owner = modes_free;
+    static const char hide[] = "\x1b[?25l";
+    if (guarded_console_is_terminal && cursor_hidden)
+      write_all(STDOUT_FILENO, hide, sizeof hide - 1);
+  }
+  ++continues;
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -266,19 +362,24 @@ int platform_char_columns(char32_t c) {
 bool platform_keyboard_open() {
   std::lock_guard<std::mutex> lock(input_mutex);
   if (!open_tty()) return false;
-  if (keyboard_opens == 0 && !apply_key_modes()) return false;
+  // In the background the modes wait until the program is continued in the foreground.
+  if (keyboard_opens == 0) apply_key_modes();
   ++keyboard_opens;
+  keyboard_wanted = true;
   return true;
 }
 
 void platform_keyboard_close() {
   std::lock_guard<std::mutex> lock(input_mutex);
-  if (keyboard_opens > 0 && --keyboard_opens == 0) restore_modes();
+  if (keyboard_opens > 0 && --keyboard_opens == 0) {
+    keyboard_wanted = false;
+    restore_modes();
+  }
 }
 
 std::string platform_keyboard_read() {
   std::lock_guard<std::mutex> lock(input_mutex);
-  if (keyboard_opens == 0) return std::string();
+  if (keyboard_opens == 0 || !in_foreground(tty_fd)) return std::string();
   read_input(0);
   std::string keys;
   keys.swap(pending_input);
@@ -308,6 +409,7 @@ void platform_restore_terminal() {
   {
     std::lock_guard<std::mutex> lock(input_mutex);
     keyboard_opens = 0;
+    keyboard_wanted = false;
     restore_modes();
   }
   console_handle console = platform_console();
@@ -321,15 +423,22 @@ void platform_guard_terminal() {
     open_tty();
   }
   guarded_console_is_terminal = platform_is_terminal(platform_console());
-  struct sigaction action {};
-  action.sa_handler = restore_on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+  // One handler at a time on a thread; interrupted reads and waits go on after a stop.
+  auto guard = [](int signal_number, void (*handler)(int), int flags) {
     struct sigaction previous {};
     // A signal the parent set to be ignored (a background job) stays ignored.
     if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-      continue;
+      return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = terminal_signals();
+    action.sa_flags = flags;
     ::sigaction(signal_number, &action, nullptr);
-  }
+  };
+  for (int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
+    guard(signal_number, end_on_signal, SA_RESETHAND);
+  guard(SIGTSTP, stop_on_signal, SA_RESTART);
+  guard(SIGCONT, continue_on_signal, SA_RESTART);
 }
+
+int platform_continue_count() { return continues; }

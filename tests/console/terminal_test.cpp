@@ -20,12 +20,14 @@ const std::string probe = CONSOLE_PROBE_EXE;
 // finish, so every frame can be looked at.
 class display : public testing::Test {
  protected:
-  void start(const std::string& options, int columns = 80, int rows = 24) {
+  // after: what the shell runs once the driver has ended (or stopped).
+  void start(const std::string& options, int columns = 80, int rows = 24,
+             const std::string& after = "; echo status=$?") {
     pane = std::make_unique<tmux_session>(columns, rows);
     gate = pane->folder + "/gate";
     write_file(gate, "0");
     pane->line(driver + " --gate " + gate + " --pid-file " + pane->folder + "/pid " + options +
-               "; echo status=$?");
+               after);
     wait_for("before-display");
   }
   void finish_up_to(int item) { write_file(gate, std::to_string(item)); }
@@ -87,14 +89,16 @@ class display : public testing::Test {
     pane->line("echo status=$?");
     wait_for("status=" + status);
   }
-  void expect_usable_terminal() {
-    pane->type("typed-after-exit");
-    EXPECT_TRUE(eventually([&] { return shows("$ typed-after-exit"); }))
+  // The shell's prompt takes typed text with the terminal's own echo, the cursor shows and
+  // the typed line has no colour; the text stays typed.
+  void expect_usable_terminal(const std::string& text = "typed-after-exit") {
+    pane->type(text);
+    EXPECT_TRUE(eventually([&] { return shows("$ " + text); }))
         << "typed keys are not echoed\n"
         << joined(pane->screen());
     EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
     std::string attributes = pane->screen_with_attributes();
-    std::size_t typed = attributes.find("typed-after-exit");
+    std::size_t typed = attributes.find(text);
     ASSERT_NE(typed, std::string::npos);
     std::size_t line_start = attributes.rfind('\n', typed);
     EXPECT_EQ(attributes.substr(line_start + 1, typed - line_start - 1).find("\x1b["),
@@ -290,6 +294,93 @@ TEST_F(display, sigterm_leaves_a_usable_terminal) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   expect_status("143");
+  expect_usable_terminal();
+}
+
+// Ctrl+Z gives the shell a terminal as it left it; fg gives the program its key mode again
+// and the display goes on below what the shell wrote. (No "; echo" after the driver: the
+// shell would run it as soon as the driver stops.)
+TEST_F(display, ctrl_z_hands_the_terminal_back_and_fg_goes_on) {
+  start("", 80, 24, "");
+  finish_up_to(3);
+  wait_for_item(4);
+  pane->keys("C-z");
+  wait_for("Stopped");
+  expect_usable_terminal("typed-while-stopped");
+  pane->keys("C-u");  // the line editing of the terminal's own canonical mode
+  pane->line("fg");
+  finish_up_to(5);
+  wait_for_item(6);
+  std::vector<std::string> rows = pane->screen();
+  EXPECT_GT(row_of(rows, "6/120"), row_of(rows, "Stopped")) << joined(rows);
+  EXPECT_EQ(count_containing(pane->history(), "typed-while-stopped"), 0) << joined(rows);
+  EXPECT_EQ(pane->format("#{cursor_flag}"), "0");
+  // Keys again reach the program one by one and unechoed.
+  pane->type("qwerty");
+  pane->keys("C-End");
+  ASSERT_TRUE(eventually([&] { return state().find("end-requested") != std::string::npos; }))
+      << state();
+  finish_up_to(7);
+  wait_for_item(8);
+  EXPECT_EQ(count_containing(pane->history(), "qwerty"), 0) << joined(pane->screen());
+  finish_up_to(120);
+  wait_for("after-display");
+  expect_status("0");
+  // What was on screen when the run stopped stays above the shell's lines; the display that
+  // went on is gone, with what followed where it began.
+  rows = pane->history();
+  EXPECT_EQ(count_containing(rows, "Processing"), 1) << joined(rows);
+  EXPECT_LT(row_of(rows, "Processing : 4/120"), row_of(rows, "Stopped")) << joined(rows);
+  EXPECT_LT(row_of(rows, "Stopped"), row_of(rows, "after-display")) << joined(rows);
+  expect_usable_terminal();
+}
+
+TEST_F(display, ctrl_z_during_a_pause_shows_the_notice_again_after_fg) {
+  start("", 80, 24, "");
+  finish_up_to(1);
+  wait_for_item(2);
+  pane->keys("C-p");
+  ASSERT_TRUE(eventually([&] { return state().find("pause-requested") != std::string::npos; }));
+  finish_up_to(2);
+  wait_for("Paused...");
+  pane->keys("C-z");
+  wait_for("Stopped");
+  expect_usable_terminal("typed-while-paused");
+  pane->keys("C-u");
+  pane->line("fg");
+  ASSERT_TRUE(eventually([&] { return count_containing(pane->screen(), "Paused...") == 2; }))
+      << joined(pane->screen());
+  std::vector<std::string> rows = pane->screen();
+  EXPECT_GT(row_of(std::vector<std::string>(rows.begin() + row_of(rows, "Stopped"), rows.end()),
+                   "Paused..."),
+            0)
+      << joined(rows);
+  ASSERT_TRUE(eventually(
+      [&] {
+        pane->keys("C-p");
+        return eventually([&] { return count_containing(pane->screen(), "Paused...") == 1; },
+                          1500);
+      },
+      30000));
+  wait_for_item(3);
+  finish_up_to(120);
+  wait_for("after-display");
+  expect_status("0");
+  expect_usable_terminal();
+}
+
+// Continued in the background the program leaves the terminal to the shell and is not
+// stopped again for reading it.
+TEST_F(display, ctrl_z_then_bg_runs_on_in_the_background) {
+  start("", 80, 24, "");
+  finish_up_to(1);
+  wait_for_item(2);
+  pane->keys("C-z");
+  wait_for("Stopped");
+  pane->line("bg; wait; echo status=$?");
+  finish_up_to(120);
+  ASSERT_TRUE(eventually([&] { return state() == "finished\n"; })) << state();
+  wait_for("status=0");
   expect_usable_terminal();
 }
 
