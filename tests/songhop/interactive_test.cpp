@@ -3,12 +3,12 @@
 // when the run fails in its loop.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sample_catalogue.h"
 #include "songhop_install.h"
+#include "songhop_pane.h"
 #include "temp_folder.h"
 #include "tmux_session.h"
 
@@ -24,44 +24,6 @@ const char save_prompt[] = "        Enter y/n to save the client/token for furth
 const char banner_title[] = "      songhop : Spotify playlist to Deezer song links";
 const char enter_prompt[] = "        Press Enter to exit...";
 const int run_deadline_ms = 60000;
-
-// The pane's lines as they were written, wrapped rows joined, so a text is found whatever
-// the window's width; scrolled-off lines first.
-std::vector<std::string> written_lines(const tmux_session& pane) {
-  std::istringstream in(pane.tmux("capture-pane -p -J -S -"));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-bool shows(const tmux_session& pane, const std::string& text) {
-  return count_containing(written_lines(pane), text) > 0;
-}
-
-// The pane runs songhop from the start folder, with the settings pointing at the server,
-// after the given number of lines of other output; its exit status goes to status_file.
-std::string pane_command(const songhop_install& songhop, const fakeweb_server& server, int lines_before,
-                         const std::string& status_file) {
-  std::string command = "cd " + shell_quote(songhop.start_folder.path()) + " && ";
-  if (lines_before > 0) command += "seq 1 " + std::to_string(lines_before) + " && ";
-  command += "env";
-  for (const auto& [name, value] : songhop.environment(server)) command += " " + name + "=" + shell_quote(value);
-  std::string partial = shell_quote(status_file + ".partial");
-  return command + " " + shell_quote(songhop.exe()) + "; echo $? > " + partial + " && mv " + partial + " " +
-         shell_quote(status_file);
-}
-
-// The exit status the pane's shell wrote once the program ended; empty before. (tmux's own
-// record of it is not relied on: it sometimes leaves a program that ended unreaped.)
-std::string exit_status(const std::string& status_file) {
-  std::string status = read_file(status_file);
-  while (!status.empty() && status.back() == '\n') status.pop_back();
-  return status;
-}
 
 struct answers {
   std::string link;
@@ -181,6 +143,45 @@ TEST(InteractiveStart, PipedAnswersEraseOnlyThePromptRows) {
   ASSERT_GE(end, 0) << joined(lines);
   lines.resize(static_cast<std::size_t>(end) + 1);
   expect_prompts_erased(lines, a, "        7 of 9 Songs Converted...");
+}
+
+// Ctrl+Z at the token prompt: while songhop is stopped the shell echoes what is typed; after
+// fg the token is again not shown as it is typed, and the run goes on. The pane runs a shell
+// with job control, which runs songhop.
+TEST(InteractiveStart, CtrlZAtTheTokenPromptGivesTheShellItsEchoAndFgHidesTheTokenAgain) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  std::string token = user_token(server);
+  tmux_session pane(100, 30);
+  pane.line(songhop_command(songhop, server));
+  ASSERT_TRUE(eventually([&] { return shows(pane, playlist_prompt); })) << joined(written_lines(pane));
+  pane.line(playlist_link(sample::road_trip));
+  ASSERT_TRUE(eventually([&] { return shows(pane, token_prompt); })) << joined(written_lines(pane));
+
+  pane.keys("C-z");
+  ASSERT_TRUE(eventually([&] { return shows(pane, "Stopped"); })) << joined(written_lines(pane));
+  pane.type("typed-while-stopped");
+  EXPECT_TRUE(eventually([&] { return shows(pane, "$ typed-while-stopped"); })) << joined(written_lines(pane));
+  pane.keys("C-u");
+  pane.line("fg");
+  ASSERT_TRUE(eventually([&] { return count_containing(written_lines(pane), "$ fg") == 1; }))
+      << joined(written_lines(pane));
+  pane.type(token);
+  ASSERT_FALSE(eventually([&] { return shows(pane, token); }, 1000)) << joined(written_lines(pane));
+  pane.keys("Enter");
+  ASSERT_TRUE(eventually([&] { return shows(pane, client_prompt); })) << joined(written_lines(pane));
+  pane.line("");
+  ASSERT_TRUE(eventually([&] { return shows(pane, save_prompt); })) << joined(written_lines(pane));
+  pane.line("n");
+  ASSERT_TRUE(eventually([&] { return shows(pane, "Press Enter to exit..."); }, run_deadline_ms))
+      << joined(written_lines(pane));
+  EXPECT_TRUE(shows(pane, "        7 of 9 Songs Converted...")) << joined(written_lines(pane));
+  EXPECT_FALSE(shows(pane, token)) << joined(written_lines(pane));
+  pane.keys("Enter");
+  pane.line("echo status=$?");
+  EXPECT_TRUE(eventually([&] { return shows(pane, "status=0"); })) << joined(written_lines(pane));
+  EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
 }
 
 // The token runs out in the loop and no client is known: the display is gone before the
