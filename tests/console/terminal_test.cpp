@@ -15,6 +15,7 @@ namespace {
 
 const std::string driver = CONSOLE_DRIVER_EXE;
 const std::string probe = CONSOLE_PROBE_EXE;
+const std::string keyboard_race = KEYBOARD_RACE_EXE;
 
 // A shell in a pane running the driver with a gate: each item waits until the test lets it
 // finish, so every frame can be looked at.
@@ -406,6 +407,26 @@ TEST_F(display, a_background_run_is_not_stopped_by_the_terminal) {
   wait_for("status=0");
   EXPECT_NE(read_file(out).find("after-display"), std::string::npos);
   expect_usable_terminal();
+}
+
+// Ctrl+C lands at many points of key-mode changes made in a tight loop; after each the shell
+// finds the terminal's modes as they were. (A script: an interactive shell drops the rest of
+// a command line once a program of it ends by SIGINT.)
+TEST(terminal_modes, a_signal_while_the_key_mode_changes_leaves_the_modes_as_they_were) {
+  tmux_session pane(80, 24);
+  std::string script = pane.folder + "/race.sh";
+  write_file(script,
+             "before=$(stty -g)\n"
+             "changed=0\n"
+             "for delay in $(seq 0 25 975); do\n"
+             "  " + keyboard_race + " $delay\n"
+             "  [ \"$(stty -g)\" = \"$before\" ] || { changed=$((changed+1)); stty \"$before\"; }\n"
+             "done\n"
+             "echo \"modes changed after $changed of 40 runs\"\n");
+  pane.line("sh " + script);
+  ASSERT_TRUE(eventually([&] { return row_of(pane.screen(), "modes changed after") >= 0; }, 60000))
+      << joined(pane.screen());
+  EXPECT_GE(row_of(pane.screen(), "modes changed after 0 of 40 runs"), 0) << joined(pane.screen());
 }
 
 bool has_escape_byte(const std::string& text) { return text.find('\x1b') != std::string::npos; }
