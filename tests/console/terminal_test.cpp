@@ -32,6 +32,24 @@ class display : public testing::Test {
     wait_for("before-display");
   }
   void finish_up_to(int item) { write_file(gate, std::to_string(item)); }
+  // Starts the driver and pauses it after item 2, the notice on screen.
+  void start_paused(const std::string& after = "; echo status=$?") {
+    start("", 80, 24, after);
+    finish_up_to(1);
+    wait_for_item(2);
+    pane->keys("C-p");
+    ASSERT_TRUE(eventually([&] { return state().find("pause-requested") != std::string::npos; }));
+    finish_up_to(2);
+    wait_for("Paused...");
+  }
+  // Ctrl+Z: the shell's prompt is usable while the driver is stopped; then fg.
+  void stop_and_continue(const std::string& typed_while_stopped) {
+    pane->keys("C-z");
+    wait_for("Stopped");
+    expect_usable_terminal(typed_while_stopped);
+    pane->keys("C-u");  // the line editing of the terminal's own canonical mode
+    pane->line("fg");
+  }
   std::string state() const { return read_file(gate + ".state"); }
   bool shows(const std::string& part) const { return row_of(pane->screen(), part) >= 0; }
   void wait_for(const std::string& part) {
@@ -275,13 +293,7 @@ TEST_F(display, ctrl_c_leaves_a_usable_terminal) {
 }
 
 TEST_F(display, ctrl_c_during_a_pause_leaves_a_usable_terminal) {
-  start("");
-  finish_up_to(1);
-  wait_for_item(2);
-  pane->keys("C-p");
-  ASSERT_TRUE(eventually([&] { return state().find("pause-requested") != std::string::npos; }));
-  finish_up_to(2);
-  wait_for("Paused...");
+  start_paused();
   pane->keys("C-c");
   expect_status("130");
   expect_usable_terminal();
@@ -305,11 +317,7 @@ TEST_F(display, ctrl_z_hands_the_terminal_back_and_fg_goes_on) {
   start("", 80, 24, "");
   finish_up_to(3);
   wait_for_item(4);
-  pane->keys("C-z");
-  wait_for("Stopped");
-  expect_usable_terminal("typed-while-stopped");
-  pane->keys("C-u");  // the line editing of the terminal's own canonical mode
-  pane->line("fg");
+  stop_and_continue("typed-while-stopped");
   finish_up_to(5);
   wait_for_item(6);
   std::vector<std::string> rows = pane->screen();
@@ -337,18 +345,8 @@ TEST_F(display, ctrl_z_hands_the_terminal_back_and_fg_goes_on) {
 }
 
 TEST_F(display, ctrl_z_during_a_pause_shows_the_notice_again_after_fg) {
-  start("", 80, 24, "");
-  finish_up_to(1);
-  wait_for_item(2);
-  pane->keys("C-p");
-  ASSERT_TRUE(eventually([&] { return state().find("pause-requested") != std::string::npos; }));
-  finish_up_to(2);
-  wait_for("Paused...");
-  pane->keys("C-z");
-  wait_for("Stopped");
-  expect_usable_terminal("typed-while-paused");
-  pane->keys("C-u");
-  pane->line("fg");
+  start_paused("");
+  stop_and_continue("typed-while-paused");
   ASSERT_TRUE(eventually([&] { return count_containing(pane->screen(), "Paused...") == 2; }))
       << joined(pane->screen());
   std::vector<std::string> rows = pane->screen();
