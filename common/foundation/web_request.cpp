@@ -7,6 +7,16 @@
 #include "process.h"
 #include "settings.h"
 
+namespace {
+
+// What every curl run starts with: no user .curlrc (-q, which counts only as the first
+// option), no "[]{}" ranges and lists in addresses (--globoff), and no protocol but HTTPS
+// and HTTP, so that an address taken from an answer cannot reach a local file or another
+// kind of service.
+const char curl_safety[] = "-q --globoff --proto =https,http";
+
+}  // namespace
+
 bool command_value_ok(const std::string& value) {
   return value.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
 }
@@ -20,7 +30,7 @@ std::string curl_request(const std::string& request, const std::vector<std::stri
     }
   }
   const settings__& s = settings();
-  std::string command = "\"" + s.curl_exe + "\" " + s.curl_params + " " + request;
+  std::string command = "\"" + s.curl_exe + "\" " + curl_safety + " " + s.curl_params + " " + request;
   if (config.empty()) return pipe_open(command, status, 0, 1, 1, nullptr);
   command += " --config -";
   return pipe_open(command, status, 0, 1, 1, nullptr, &config);

@@ -8,7 +8,7 @@
 // A value may be inserted into a command when it holds no double quote, CR, LF or NUL.
 bool command_value_ok(const std::string& value);
 
-// Runs: curl_exe curl_params request. Every outside value that request carries must be in
+// Runs: curl_exe -q --globoff --proto =https,http curl_params request. Every outside value that request carries must be in
 // values: when one of them is refused, nothing runs, the answer is empty and the status 1.
 // A non-empty config is handed to curl on its standard input ("--config -" is added), the
 // way secrets such as an Authorization header travel, never on the command line.

@@ -171,8 +171,8 @@ TEST_F(web_request_test, secrets_travel_on_standard_input_only) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(answer, config);  // the recorder echoes its standard input
   std::vector<std::string> seen = recorded(dir);
-  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path(), "--silent", "--max-time", "30",
-                                            "https://api/v1/x", "--config", "-"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path(), "-q", "--globoff", "--proto", "=https,http",
+                                            "--silent", "--max-time", "30", "https://api/v1/x", "--config", "-"}));
 }
 
 TEST_F(web_request_test, network_connection_opens_a_tcp_connection) { EXPECT_TRUE(network_connection(0)); }
