@@ -57,6 +57,9 @@ TEST(AlbumReader, LinkFormsAndTheMarketOnTheWire) {
       {web + "/album/" + id + "?si=abc", "", "/v1/albums/" + id + "?", "/v1/albums/" + id + "/tracks?limit=50&offset=50"},
       {"spotify:album:" + id, "IN", "/v1/albums/" + id + "?&market=IN",
        "/v1/albums/" + id + "/tracks?limit=50&offset=50&market=IN"},
+      // what follows the id, a path that climbs out of it included, is not part of the id
+      {web + "/intl-fr/album/" + id + "/../../v1/me#x", "", "/v1/albums/" + id + "?",
+       "/v1/albums/" + id + "/tracks?limit=50&offset=50"},
   };
   std::string token = client_token();
   for (const wire_case__& c : cases) {
@@ -78,6 +81,8 @@ TEST(AlbumReader, OtherLinksAndUnknownAlbumsGiveNull) {
       "spotify:album:",
       "https://example.com/album/" + std::string(test_catalogue::duets),
       "spotify:album:" + std::string(test_catalogue::duets) + "\"",
+      "spotify:album:" + std::string(test_catalogue::duets).substr(0, 21) + "%",
+      web + "/album/{" + std::string(test_catalogue::duets).substr(1) + "}",
   };
   std::size_t before = spotify_requests().size();
   for (const std::string& link : not_albums) EXPECT_TRUE(spy_get_album_json(link, token, "IN").isNull()) << link;

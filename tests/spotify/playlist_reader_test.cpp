@@ -21,8 +21,13 @@ spy_tag__ marker_record() {
 TEST(PlaylistReader, ReadsTheUriAndTheWebLinkForms) {
   std::string token = client_token();
   const std::string id = test_catalogue::mixed_bag;
-  for (const std::string& link : {"spotify:playlist:" + id, web + "/playlist/" + id + "?si=xyz",
-                                  web + "/playlist/" + id}) {
+  // As users share them: with a share tag, a language segment, a trailing slash, blanks
+  // around; whatever follows the id is not part of it.
+  for (const std::string& link :
+       {"spotify:playlist:" + id, web + "/playlist/" + id + "?si=xyz", web + "/playlist/" + id,
+        web + "/intl-de/playlist/" + id + "?si=0a1b2c", web + "/intl-pt-br/playlist/" + id,
+        web + "/playlist/" + id + "/", "  " + web + "/playlist/" + id + " \n", "\tspotify:playlist:" + id + " ",
+        "open.spotify.com/playlist/" + id, web + "/playlist/" + id + "#top", web + "/playlist/" + id + "/../x"}) {
     SCOPED_TRACE(link);
     std::vector<spy_tag__> tracks;
     std::string name;
@@ -46,6 +51,14 @@ TEST(PlaylistReader, OtherLinksGiveFailedWithoutAnyRequest) {
       // a value that would end its quoted argument runs no command
       "spotify:playlist:" + id + "\"",
       "spotify:playlist:" + id + "\n--next",
+      // ids not of a Spotify id's shape (22 base62 characters) never reach an address
+      "spotify:playlist:" + id.substr(0, 21),
+      "spotify:playlist:" + id + "A",
+      web + "/playlist/" + id.substr(0, 11) + "-" + id.substr(12),
+      web + "/playlist/..%2Fv1%2Fme",
+      web + "/playlist/" + id.substr(0, 20) + "[]",
+      web + "/intl-de/album/" + test_catalogue::fifty_songs,
+      web + "/intl-de",
   };
   std::size_t before = spotify_requests().size();
   for (const std::string& link : links) {
