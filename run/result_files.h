@@ -11,9 +11,10 @@ struct result_files__ {
 };
 
 // out_file and failed_file are the names the user gave (--out-file, --failed-file), made
-// safe and absolute; when empty the names come from the playlist name. An existing file is
-// never overwritten (a free name _2, _3, ... is chosen instead). links[i] is the Spotify
-// link of entry i, targets[i] its target link or empty.
+// safe and absolute; when empty the names come from the playlist name, shortened when
+// needed so that even a numbered name fits the file name limit. An existing file, or a
+// symbolic link, is never written through or over (a free name _2, _3, ... is chosen
+// instead). links[i] is the Spotify link of entry i, targets[i] its target link or empty.
 result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,
                              const std::string& playlist_name, const std::string& out_file,
                              const std::string& failed_file);

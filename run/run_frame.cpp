@@ -9,6 +9,7 @@
 #include "credential_file.h"
 #include "exiting.h"
 #include "files.h"
+#include "os_protect.h"
 #include "os_terminal.h"
 #include "pause.h"
 #include "progress_bar.h"
@@ -16,6 +17,7 @@
 #include "run_state.h"
 #include "screen_width.h"
 #include "spotify_stop.h"
+#include "utf8_text.h"
 #include "web_request.h"
 
 namespace {
@@ -187,6 +189,13 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::vector<std::string> folders = profile.folders();
   for (const std::string& folder : folders) md_if(folder);
   if (!folder_writable(folders.front())) exiting("\t" + ext_dn(folders.front()) + " directory is not writable...", true);
+
+  std::string key_path;
+  if (platform_replace_loose_key(&key_path))
+    std::cout << "\tThe key that seals saved tokens and clients (" << without_control_chars(key_path)
+              << ") could be read or changed by other users: a new key replaces it, so a token or client "
+              << "saved before must be given again...\n\n"
+              << std::flush;
 
   std::vector<spy_tag__> tracks;
   std::string playlist_name;

@@ -69,10 +69,12 @@ std::string name_assigner(const std::string& path) {
   }
 }
 
-std::string claim_new_file(const std::string& path) {
+claimed_file__ claim_new_file(const std::string& path) {
   for (std::string candidate = name_assigner(path);; candidate = name_assigner(path)) {
-    if (platform_create_new_file(candidate)) return candidate;
-    if (!exists(candidate)) return std::string();  // not taken by another: the folder refuses it
+    bool taken = false;
+    platform_file handle = platform_create_new_file(candidate, false, &taken);
+    if (handle != no_file) return claimed_file__{candidate, handle};
+    if (!taken) return claimed_file__{candidate, no_file};  // the folder refuses it
   }
 }
 
@@ -143,9 +145,4 @@ bool md_if(const std::string& folder) { return platform_make_directories(folder)
 
 bool del_file(const std::string& path) { return platform_remove(path); }
 
-bool folder_writable(const std::string& folder) {
-  std::string probe = folder + ".write-probe";
-  bool made = static_cast<bool>(std::ofstream(probe, std::ios::binary));
-  platform_remove(probe);
-  return made;
-}
+bool folder_writable(const std::string& folder) { return platform_folder_writable(folder); }

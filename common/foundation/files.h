@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "os_files.h"
+
 bool exists(const std::string& path);
 // The extension is what follows the last "." of the last path segment.
 std::string del_ex(const std::string& path);
@@ -18,9 +20,16 @@ bool change_directory(const std::string& folder);
 std::string out__file(const std::string& path, const std::string& suffix);
 // A path at which nothing exists yet: the path itself, else path_2, path_3, ... before the extension.
 std::string name_assigner(const std::string& path);
-// Like name_assigner, but the file is made (empty) at once, so no other process can take the
-// name between the choice and the writing. Empty when no file can be made there.
-std::string claim_new_file(const std::string& path);
+// A file made for writing, open on its descriptor.
+struct claimed_file__ {
+  std::string path;
+  platform_file handle = no_file;  // no_file when no file could be made
+};
+// Like name_assigner, but the file is made (empty) at once and kept open, so no other
+// process can take the name between the choice and the writing, and what is written goes to
+// the file that was made (platform_create_new_file): a name taken by anything, a dangling
+// symbolic link included, is passed over like an existing file.
+claimed_file__ claim_new_file(const std::string& path);
 // Whole content with CR LF read as LF; empty when nothing exists at the path.
 std::string text_to_string(const std::string& path);
 // -1 when the file cannot be opened; a final line break is followed by one more (empty) line.
@@ -32,5 +41,5 @@ std::string get_last_line(const std::string& path);
 // Makes the folder and its missing parents. True when the folder exists afterwards.
 bool md_if(const std::string& folder);
 bool del_file(const std::string& path);
-// True when a file can be made in the folder (tried with a probe file that is removed again).
+// True when a file can be made in the folder (platform_folder_writable).
 bool folder_writable(const std::string& folder);

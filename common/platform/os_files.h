@@ -2,12 +2,17 @@
 // system call of the programs (one header per concern, os_*.h, with its *_posix.cpp beside
 // it); the rest of the code holds no system calls and no #ifdef.
 #pragma once
+#include <cstddef>
 #include <string>
 
 extern const char path_separator;        // "/" here, "\\" on Windows
 extern const char foreign_separator;     // the other slash, not allowed in a path
 extern const bool drive_letter_paths;    // "C:\\" style roots
 
+// A file name (one path segment) holds at most this many bytes.
+extern const std::size_t file_name_max;
+
+// True when anything is at the path, a symbolic link included (also one that leads nowhere).
 bool platform_exists(const std::string& path);
 bool platform_remove(const std::string& path);
 // Moves a file, copying then removing when the target is on another file system.
@@ -19,13 +24,36 @@ bool platform_set_current_directory(const std::string& folder);
 // are resolved without looking at the disk.
 std::string platform_absolute_path(const std::string& path);
 bool platform_make_directories(const std::string& folder);
-// Makes an empty file at path unless something is there already; false when it was there
-// or could not be made. Two processes can never both make the same file.
-bool platform_create_new_file(const std::string& path);
-// Only the owner may read and write the file.
+// True when a file can be made in the folder (tried with a probe file of a fresh name,
+// made exclusively and removed again: what the permissions say is not enough for root).
+bool platform_folder_writable(const std::string& folder);
+
+// Files that are written through the descriptor they were made or opened with, never
+// reopened by name and never through a symbolic link.
+using platform_file = int;  // a descriptor here; a HANDLE on Windows
+constexpr platform_file no_file = -1;
+// Makes a new file at path (O_CREAT|O_EXCL|O_NOFOLLOW) and opens it for writing: two
+// processes can never both make it, and nothing that is there already (a dangling symbolic
+// link included) is written through. taken (may be null) is set when something was there.
+// user_only: mode 0600.
+platform_file platform_create_new_file(const std::string& path, bool user_only, bool* taken);
+// Opens a regular file for reading and appending, made as platform_create_new_file does
+// when missing; a symbolic link or anything but a regular file is refused. user_only: the
+// file is made mode 0600, and one that was there is set to it (refused when it cannot be).
+platform_file platform_open_append(const std::string& path, bool user_only);
+// The whole content of an open file, read from its start.
+bool platform_read_file(platform_file file, std::string* content);
+bool platform_write_file(platform_file file, const std::string& bytes);
+// False when the file could not be closed cleanly (what was written may not all be kept).
+bool platform_close_file(platform_file file);
+
+// Only the owner may read and write the file; a symbolic link is not followed.
 bool platform_restrict_to_user(const std::string& path);
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); empty when unknown.
 std::string platform_config_directory();
 // A new folder only this user may enter, under the system's temporary folder ($TMPDIR, else
 // /tmp), its name starting with prefix; empty on failure.
 std::string platform_make_temp_folder(const std::string& prefix);
+// The user's folder for state kept between runs ($XDG_STATE_HOME, else ~/.local/state);
+// empty when unknown.
+std::string platform_state_directory();

@@ -15,10 +15,11 @@
 const char path_separator = '/';
 const char foreign_separator = '\\';
 const bool drive_letter_paths = false;
+const std::size_t file_name_max = 255;
 
 bool platform_exists(const std::string& path) {
   struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
 bool platform_remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -69,22 +70,91 @@ bool platform_make_directories(const std::string& folder) {
   return std::filesystem::is_directory(folder, ec);
 }
 
-bool platform_create_new_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+bool platform_folder_writable(const std::string& folder) {
+  std::string probe = folder.empty() ? std::string(".") : folder;
+  if (probe.back() != '/') probe += '/';
+  probe += ".write-probe-XXXXXX";
+  int fd = ::mkostemp(&probe[0], O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
+  ::unlink(probe.c_str());
   return true;
 }
 
-bool platform_restrict_to_user(const std::string& path) { return ::chmod(path.c_str(), 0600) == 0; }
+platform_file platform_create_new_file(const std::string& path, bool user_only, bool* taken) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, user_only ? 0600 : 0644);
+  if (taken) *taken = fd < 0 && errno == EEXIST;
+  return fd < 0 ? no_file : fd;
+}
 
-std::string platform_config_directory() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+platform_file platform_open_append(const std::string& path, bool user_only) {
+  bool taken = false;
+  int fd = platform_create_new_file(path, user_only, &taken);
+  if (fd != no_file || !taken) return fd;
+  // O_NONBLOCK: a FIFO put in the file's place must not hang the open.
+  fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return no_file;
+  struct stat st;
+  bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!user_only || ::fchmod(fd, 0600) == 0);
+  if (usable) usable = ::fcntl(fd, F_SETFL, O_APPEND) == 0;
+  if (!usable) {
+    ::close(fd);
+    return no_file;
+  }
+  return fd;
+}
+
+bool platform_read_file(platform_file file, std::string* content) {
+  content->clear();
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(file, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    content->append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+bool platform_write_file(platform_file file, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(file, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool platform_close_file(platform_file file) { return file != no_file && ::close(file) == 0; }
+
+bool platform_restrict_to_user(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool done = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return done;
+}
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under
+// the home folder.
+std::string xdg_directory(const char* variable, const char* under_home) {
+  const char* xdg = std::getenv(variable);
   if (xdg && *xdg == '/') return xdg;
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config";
+  if (home && *home) return std::string(home) + under_home;
   return std::string();
 }
+
+}  // namespace
+
+std::string platform_config_directory() { return xdg_directory("XDG_CONFIG_HOME", "/.config"); }
+
+std::string platform_state_directory() { return xdg_directory("XDG_STATE_HOME", "/.local/state"); }
 
 std::string platform_make_temp_folder(const std::string& prefix) {
   const char* base = std::getenv("TMPDIR");

@@ -7,3 +7,9 @@
 bool platform_protect(const std::string& plain, std::string* sealed);
 // False when the bytes were not sealed by platform_protect under this user's key.
 bool platform_unprotect(const std::string& sealed, std::string* plain);
+
+// Looks at the user's key before it is used; path receives the key file's path. True when
+// other users could read or change the key: a new key then took its place, so values sealed
+// under the old one no longer open. Such a key is never used: the two functions above
+// replace it the same way.
+bool platform_replace_loose_key(std::string* path);

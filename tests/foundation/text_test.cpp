@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text.h"
+#include "utf8_text.h"
 
 TEST(text, search_counts_and_cuts) {
   EXPECT_EQ(str_find_count("aaaa", "aa", 0), 3u);
@@ -57,4 +58,24 @@ TEST(text, validate_path_keeps_length_and_the_folder_separator) {
       {"music/Road Trip_converted.txt", "music/Road Trip_converted.txt"},
   };
   for (const row& r : rows) EXPECT_EQ(validate_path(r.in), r.out) << r.in;
+}
+
+TEST(utf8_text, control_characters_go_and_everything_else_stays) {
+  struct row { std::string in; std::string out; };
+  const row rows[] = {
+      {"Plain title", "Plain title"},
+      {"caf\xC3\xA9 \xE6\x97\xA5 |[x]{y}..", "caf\xC3\xA9 \xE6\x97\xA5 |[x]{y}.."},
+      {"Line\nbreak\r\tand tab", "Linebreakand tab"},
+      {"\x1b[2J\x1b]0;pwned\x07title", "[2J]0;pwnedtitle"},
+      {"del\x7F and nul" + std::string(1, '\0'), "del and nul"},
+      {"c1 \xC2\x9B" "31m csi, \xC2\x85 nel, \xC2\xA0 nbsp", "c1 31m csi,  nel, \xC2\xA0 nbsp"},
+      {"\xC2", "\xC2"},  // a cut pair is not a control character
+  };
+  for (const row& r : rows) EXPECT_EQ(without_control_chars(r.in), r.out) << r.in;
+}
+
+TEST(utf8_text, a_prefix_never_ends_inside_a_character) {
+  const std::string name = "a\xC3\xA9\xE6\x97\xA5";  // a, é (2 bytes), 日 (3 bytes)
+  const std::size_t expected[] = {0, 1, 1, 3, 3, 3, 6, 6};
+  for (std::size_t max = 0; max < 8; ++max) EXPECT_EQ(utf8_prefix(name, max), name.substr(0, expected[max])) << max;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "files.h"
@@ -40,4 +42,42 @@ TEST(result_files, given_names_are_made_safe_and_taken_from_the_current_folder) 
   EXPECT_EQ(w.failed, dir.file("out/list__2.txt"));
   EXPECT_EQ(text_to_string(dir.file("out/list_.txt")), "s/1|d/1");
   EXPECT_EQ(text_to_string(dir.file("out/list__2.txt")), "s/2\ns/3");
+}
+
+// A name too long for the system (255 bytes) is cut at a character, the same for both files,
+// so that even a numbered name fits, and the results are kept.
+TEST(result_files, a_long_playlist_name_is_shortened_at_a_character) {
+  current_temp_folder dir;
+  std::string name;
+  for (int i = 0; i < 120; ++i) name += "\xE6\x97\xA5";  // 日, 360 bytes
+  for (int run = 1; run <= 2; ++run) {
+    result_files__ w = write_results(links, {"d/1", "", ""}, name, "", "");
+    ASSERT_TRUE(w.unwritten.empty());
+    for (const std::string& path : {w.converted, w.failed}) {
+      SCOPED_TRACE(path);
+      EXPECT_LE(path.size(), 255u);
+      EXPECT_EQ(path.compare(0, 3, name, 0, 3), 0);
+      EXPECT_TRUE(exists(path));
+    }
+    const std::string stem = w.failed.substr(0, w.failed.rfind("_failed"));
+    EXPECT_EQ(stem.size() % 3, 0u);  // whole characters only
+    EXPECT_EQ(w.converted, stem + (run == 1 ? "_converted.txt" : "_converted_2.txt"));
+    EXPECT_EQ(w.failed, stem + (run == 1 ? "_failed.txt" : "_failed_2.txt"));
+  }
+}
+
+// Anything at the name, a symbolic link that leads nowhere included, is passed over like an
+// existing file and never written through.
+TEST(result_files, a_symbolic_link_at_the_name_is_passed_over) {
+  current_temp_folder dir;
+  ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), "Road Trip_converted.txt"), 0);
+  ASSERT_EQ(::symlink(dir.file("kept").c_str(), "Road Trip_failed.txt"), 0);
+  std::ofstream(dir.file("kept")) << "kept";
+  result_files__ w = write_results(links, {"d/1", "", ""}, "Road Trip", "", "");
+  EXPECT_TRUE(w.unwritten.empty());
+  EXPECT_EQ(w.converted, "Road Trip_converted_2.txt");
+  EXPECT_EQ(w.failed, "Road Trip_failed_2.txt");
+  EXPECT_EQ(text_to_string(w.converted), "s/1|d/1");
+  EXPECT_FALSE(exists(dir.file("nowhere")));
+  EXPECT_EQ(text_to_string(dir.file("kept")), "kept");
 }

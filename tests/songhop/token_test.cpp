@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "credential_file.h"
 #include "curl_call.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
@@ -122,9 +123,11 @@ TEST(Token, SavedTokenThatExpiresWhileReadingIsRenewedWithTheSavedClient) {
   std::string token = user_token(server);
   spend_token(server, token, 2);
   std::size_t before = server.log_lines().size();
-  // Plain lines, as an older run may have left them: they are read as they stand.
-  std::ofstream(songhop.beside("spotify_token")) << token;
-  std::ofstream(songhop.beside("spotify_client")) << sample_client();
+  // Saved as an earlier run saves them: sealed under the install's key.
+  setenv("XDG_CONFIG_HOME", songhop.key_folder.path().c_str(), 1);
+  ASSERT_TRUE(save_credential(songhop.beside("spotify_token"), token));
+  ASSERT_TRUE(save_credential(songhop.beside("spotify_client"), sample_client()));
+  std::string first_saved = file_lines(songhop.beside("spotify_token")).front();
 
   program_result r = songhop.run(server, {playlist_link(sample::long_haul)});
   EXPECT_EQ(r.status, 0) << r.output;
@@ -141,7 +144,7 @@ TEST(Token, SavedTokenThatExpiresWhileReadingIsRenewedWithTheSavedClient) {
   // New tokens are saved below the old one, which stays.
   std::vector<std::string> saved = file_lines(songhop.beside("spotify_token"));
   EXPECT_GE(saved.size(), 2u);
-  EXPECT_EQ(saved.front(), token);
+  EXPECT_EQ(saved.front(), first_saved);
 }
 
 TEST(Token, NoTokenAndNoClientEndTheRun) {
