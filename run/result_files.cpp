@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "os_files.h"
+#include "psv.h"
 #include "text.h"
 #include "utf8_text.h"
 
@@ -21,6 +22,22 @@ std::string name_start(const std::string& playlist_name) {
 
 std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix) {
   return given.empty() ? name_start(playlist_name) + suffix : abs_path(validate_path(given));
+}
+
+// The link as one line: characters that would split it are percent-encoded.
+std::string one_line(const std::string& link) {
+  std::string line;
+  for (char c : link) {
+    if (c == '|')
+      line += "%7C";
+    else if (c == '\r')
+      line += "%0D";
+    else if (c == '\n')
+      line += "%0A";
+    else
+      line += c;
+  }
+  return line;
 }
 
 // Made when its first line is due, so a file without lines is never made; an existing file
@@ -56,12 +73,14 @@ result_files__ write_results(const std::vector<std::string>& links, const std::v
   result_file converted{result_name(out_file, playlist_name, converted_suffix), {}, {}, 0};
   result_file failed{result_name(failed_file, playlist_name, failed_suffix), {}, {}, 0};
   for (std::size_t i = 0; i < links.size(); ++i) {
-    if (i < targets.size() && !targets[i].empty())
-      converted.line(links[i] + "|" + targets[i]);
+    const std::string target = i < targets.size() ? targets[i] : std::string();
+    if (!target.empty() && psv_value_ok(links[i]) && psv_value_ok(target))
+      converted.line(links[i] + "|" + target);
     else
-      failed.line(links[i]);
+      failed.line(one_line(links[i]));
   }
   result_files__ written;
+  written.converted_count = converted.lines;
   auto finish = [&written](result_file& file, std::string& name) {
     if (!file.close())
       written.unwritten.push_back(file.path);

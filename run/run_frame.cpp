@@ -74,7 +74,7 @@ inputs__ read_inputs() {
         "provided : ",
         true, shown);
     std::string save = prompt("\tEnter y/n to save the client/token for further use (default=y) in " +
-                                  ext_dn(exe_path()) + " folder : ",
+                                  without_control_chars(ext_dn(exe_path())) + " folder : ",
                               false, shown);
     in.session.save = !(save == "n" || save == "N");
     int rows = text_extent(shown, get_console_rc(1)).rows;
@@ -188,7 +188,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   set_work_folder(profile.work_folder);
   std::vector<std::string> folders = profile.folders();
   for (const std::string& folder : folders) md_if(folder);
-  if (!folder_writable(folders.front())) exiting("\t" + ext_dn(folders.front()) + " directory is not writable...", true);
+  if (!folder_writable(folders.front()))
+    exiting("\t" + without_control_chars(ext_dn(folders.front())) + " directory is not writable...", true);
 
   std::string key_path;
   if (platform_replace_loose_key(&key_path))
@@ -220,7 +221,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     if (bar.enabled) {
       ++bar.current;
       if (pos != 0) bar.status_text = "Found : " + std::to_string(found);
-      bar.item_text = "\t" + track.title + " - " + track.album;
+      // Service texts may hold control characters, which the terminal would obey.
+      bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
       bar.update(0);
     }
     try {
@@ -239,10 +241,13 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   change_directory(start_folder);
   std::vector<std::string> links;
   for (const spy_tag__& t : tracks) links.push_back(t.link);
-  // Links that reach no file would be lost: that is no success.
-  std::string message = summary(profile, n);
   result_files__ written = write_results(links, conversion, playlist_name, arg_value("--out-file", nullptr, 1),
                                          arg_value("--failed-file", nullptr, 1));
-  for (const std::string& path : written.unwritten) message += "\n\tUnable to write " + path + "...";
+  // A link that cannot stand on a result line went to the failed file: it does not count.
+  found = written.converted_count;
+  // Links that reach no file would be lost: that is no success.
+  std::string message = summary(profile, n);
+  for (const std::string& path : written.unwritten)
+    message += "\n\tUnable to write " + without_control_chars(path) + "...";
   exiting(message, !written.unwritten.empty());
 }

@@ -27,6 +27,8 @@ std::string_view key_of(const std::string& line, int column) {
 
 }  // namespace
 
+bool psv_value_ok(const std::string& value) { return value.find_first_of("|\r\n") == std::string::npos; }
+
 std::string get_column(const std::string& line, int n, char separator) {
   return std::string(field_view(line, n, separator));
 }

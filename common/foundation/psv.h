@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// True when the value can stand as a field of a line: it holds no "|", CR or LF, which
+// would split it into further fields or lines.
+bool psv_value_ok(const std::string& value);
 // Field n (1-based) of the line; empty when n < 1 or the line has fewer fields.
 std::string get_column(const std::string& line, int n, char separator);
 void separate_columns(const std::string& line, std::vector<std::string>& out, char separator);

@@ -73,3 +73,9 @@ TEST(psv, inserting_at_the_sorted_place_matches_a_full_sort) {
   for (const std::string& line : sorted)
     EXPECT_NE(binary_search_string_vec(inserted, 0, n, get_column(line, 1, '|'), 1), -1);
 }
+
+TEST(psv, a_value_that_would_split_its_line_is_refused) {
+  EXPECT_TRUE(psv_value_ok("https://www.deezer.com/track/3135553"));
+  EXPECT_TRUE(psv_value_ok(""));
+  for (const char* bad : {"a|b", "a\nb", "a\rb", "|"}) EXPECT_FALSE(psv_value_ok(bad)) << bad;
+}

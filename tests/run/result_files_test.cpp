@@ -44,6 +44,18 @@ TEST(result_files, given_names_are_made_safe_and_taken_from_the_current_folder) 
   EXPECT_EQ(text_to_string(dir.file("out/list__2.txt")), "s/2\ns/3");
 }
 
+// A target that would not stay one "link|target" line is no match: the entry goes to the
+// failed file and is not counted as converted.
+TEST(result_files, a_line_that_would_split_goes_to_the_failed_file) {
+  current_temp_folder dir;
+  const std::vector<std::string> hostile_links = {"s/1", "s/2", "s/3", "s/4|x", "s/5\nforged", "s/6"};
+  result_files__ w = write_results(hostile_links,
+                                   {"d/1|forged", "d/2\nd/forged", "d/3\r", "d/4", "d/5", "d/6"}, "Mixed", "", "");
+  EXPECT_EQ(w.converted_count, 1u);
+  EXPECT_EQ(text_to_string("Mixed_converted.txt"), "s/6|d/6");
+  EXPECT_EQ(text_to_string("Mixed_failed.txt"), "s/1\ns/2\ns/3\ns/4%7Cx\ns/5%0Aforged");
+}
+
 // A name too long for the system (255 bytes) is cut at a character, the same for both files,
 // so that even a numbered name fits, and the results are kept.
 TEST(result_files, a_long_playlist_name_is_shortened_at_a_character) {
