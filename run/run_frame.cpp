@@ -9,6 +9,7 @@
 #include "credential_file.h"
 #include "exiting.h"
 #include "files.h"
+#include "os_files.h"
 #include "os_protect.h"
 #include "os_terminal.h"
 #include "pause.h"
@@ -16,6 +17,7 @@
 #include "result_files.h"
 #include "run_state.h"
 #include "screen_width.h"
+#include "settings.h"
 #include "spotify_stop.h"
 #include "utf8_text.h"
 #include "web_request.h"
@@ -43,6 +45,35 @@ std::string banner(const run_profile__& profile) {
   return "\n      " + profile.banner_title + "\n" + std::string(89, '_') + "\n\n";
 }
 
+// Flags every program takes; a program adds its own in its profile.
+const std::vector<std::string> shared_value_flags = {"--token", "--client", "--out-file", "--failed-file"};
+const std::vector<std::string> shared_switches = {"--no-saving-token-client"};
+
+// The first argument that is no flag of the program (the first argument, the playlist link,
+// is whatever it looks like); empty when there is none.
+std::string unknown_flag(const run_profile__& profile) {
+  std::vector<std::string> value_flags = shared_value_flags;
+  value_flags.insert(value_flags.end(), profile.value_flags.begin(), profile.value_flags.end());
+  std::vector<std::string> switches = shared_switches;
+  switches.insert(switches.end(), profile.switches.begin(), profile.switches.end());
+  return unknown_argument(2, switches, value_flags);
+}
+
+// Where the work folder and the credential files live: next to the executable, unless that
+// folder is not writable (an install for all users); then in the user's state folder.
+struct home__ {
+  std::string folder;  // with a trailing separator
+  bool moved = false;  // not next to the executable
+};
+
+home__ run_home(const run_profile__& profile) {
+  std::string beside = ext_dn(exe_path());
+  std::string state = platform_state_directory();
+  if (folder_writable(beside) || state.empty()) return {beside, false};
+  const std::string separator(1, path_separator);
+  return {state + separator + "tunebridge" + separator + profile.program + separator, true};
+}
+
 struct inputs__ {
   std::string link;
   spotify_session__ session;
@@ -63,7 +94,7 @@ std::string prompt(const std::string& text, bool secret, std::string& shown) {
   return answer;
 }
 
-inputs__ read_inputs() {
+inputs__ read_inputs(const home__& home) {
   inputs__ in;
   if (argcg == 1) {
     std::string shown;
@@ -74,17 +105,20 @@ inputs__ read_inputs() {
         "provided : ",
         true, shown);
     std::string save = prompt("\tEnter y/n to save the client/token for further use (default=y) in " +
-                                  without_control_chars(ext_dn(exe_path())) + " folder : ",
+                                  without_control_chars(home.folder) + " folder : ",
                               false, shown);
     in.session.save = !(save == "n" || save == "N");
     int rows = text_extent(shown, get_console_rc(1)).rows;
     write_console(cursor_up_to_column(rows - 1, 0) + erase_below());
   } else {
     in.link = argvg[1];
-    arg_value("--token", &in.session.token, 1);
-    arg_value("--client", &in.session.client, 1);
+    // Secrets on the command line are in every user's process list: gone once read.
+    arg_secret("--token", &in.session.token, 1);
+    arg_secret("--client", &in.session.client, 1);
     in.session.save = arg_find("--no-saving-token-client", 1) == 0;
   }
+  if (in.session.token.empty()) in.session.token = settings().spotify_token;
+  if (in.session.client.empty()) in.session.client = settings().spotify_client;
   return in;
 }
 
@@ -164,10 +198,19 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     return 0;
   }
 
+  std::string unknown = unknown_flag(profile);
+  if (!unknown.empty())
+    exiting("\tUnknown flag " + without_control_chars(unknown) + ", see " + profile.program + " --help...", true);
+
   if (argc == 1) std::cout << '\n';
   std::cout << banner(profile) << std::flush;
   set_console_title(profile.window_title);
-  inputs__ in = read_inputs();
+  home__ home = run_home(profile);
+  if (home.moved)
+    std::cout << "\t" << without_control_chars(ext_dn(exe_path())) << " is not writable: the work folder and "
+              << "saved token and client are kept in " << without_control_chars(home.folder) << "\n\n"
+              << std::flush;
+  inputs__ in = read_inputs(home);
   spotify_session__& session = in.session;
 
   progress_bar_param bar("");
@@ -183,7 +226,9 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   guard_console();
 
   std::string start_folder = directory();
-  change_directory(ext_dn(exe_path()));
+  if (home.moved) md_if(home.folder);
+  if (!change_directory(home.folder))
+    exiting("\t" + without_control_chars(home.folder) + " directory is not writable...", true);
 
   set_work_folder(profile.work_folder);
   std::vector<std::string> folders = profile.folders();

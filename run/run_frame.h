@@ -20,6 +20,10 @@ struct run_profile__ {
   std::string all_found_summary;   // "\tCONVERSION SUCCESSFUL..."
   std::string some_found_ending;   // " Songs Converted..."
   std::string work_folder;         // "sources_songhop", next to the executable
+  // The program's own flags beyond the shared ones (--token, --client, --out-file,
+  // --failed-file, --no-saving-token-client): those followed by a value, and switches.
+  std::vector<std::string> value_flags;
+  std::vector<std::string> switches;
   // Sets the program's own folder globals (after the work folder is set) and returns the
   // folders to make, in order; the first one is tested and named when it cannot be made.
   std::function<std::vector<std::string>()> folders;
@@ -28,7 +32,15 @@ struct run_profile__ {
 };
 
 // The whole run. Returns 0 after the version and help answers; every other run ends
-// through exiting(): status 0 after the summary, 1 after a failure message.
+// through exiting(): status 0 after the summary, 1 after a failure message (an unknown
+// flag among them, before anything else happens).
+//
+// The token and the client may also come from the environment (SPOTIFY_TOKEN,
+// SPOTIFY_CLIENT); a flag or an answer wins. --token and --client values are blanked in
+// the process's arguments as soon as they are read. The work folder and the credential
+// files live next to the executable, or, when that folder is not writable (an install for
+// all users), in $XDG_STATE_HOME/tunebridge/PROGRAM/ (else ~/.local/state/...), which the
+// run then says.
 int run_frame(int argc, char** argv, const run_profile__& profile);
 
 // The help text: banner, usage, flags and the keys that pause.

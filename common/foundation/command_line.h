@@ -1,6 +1,7 @@
 // The process's arguments.
 #pragma once
 #include <string>
+#include <vector>
 
 extern int argcg;
 extern char** argvg;
@@ -9,3 +10,11 @@ extern char** argvg;
 int arg_find(const std::string& name, int start);
 // The argument after the first one equal to name; empty and out untouched when absent.
 std::string arg_value(const std::string& name, std::string* out, int start);
+// arg_value for a secret: the value is taken, then blanked where other users could see the
+// process's arguments (platform_hide_argument).
+std::string arg_secret(const std::string& name, std::string* out, int start);
+// The first argument from index first on that is neither one of the switches nor one of the
+// value flags (whose next argument, the value, is skipped whatever it looks like); empty
+// when every argument is known.
+std::string unknown_argument(int first, const std::vector<std::string>& switches,
+                             const std::vector<std::string>& value_flags);

@@ -21,6 +21,8 @@ settings__ read_settings() {
   s.connectivity_url = from_environment("CONNECTIVITY_URL", s.spotify_api_url);
   s.curl_exe = from_environment("CURL_EXE", "/usr/bin/curl");
   s.curl_params = "--silent --max-time 30";
+  s.spotify_client = from_environment("SPOTIFY_CLIENT", "");
+  s.spotify_token = from_environment("SPOTIFY_TOKEN", "");
   s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());
   s.companion_page_wait_ms = std::atoi(from_environment("COMPANION_PAGE_WAIT_MS", "10000").c_str());
   if (s.companion_page_wait_ms <= 0) s.companion_page_wait_ms = 10000;

@@ -1,4 +1,5 @@
-// Service addresses and the web client, read once from the environment.
+// Service addresses, the web client and the credentials a user may give in the
+// environment, read once from it.
 #pragma once
 #include <string>
 
@@ -13,6 +14,8 @@ struct settings__ {
   std::string connectivity_url;      // CONNECTIVITY_URL, defaults to the Web API address
   std::string curl_exe;              // CURL_EXE: the program that makes every request
   std::string curl_params;           // options of every request
+  std::string spotify_client;        // SPOTIFY_CLIENT: "ID:SECRET" or its Base64, for --client
+  std::string spotify_token;         // SPOTIFY_TOKEN: an access token, for --token
   int companion_port;                // COMPANION_PORT
   int companion_page_wait_ms;        // COMPANION_PAGE_WAIT_MS: a browser page's load, then its list
 };

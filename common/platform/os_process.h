@@ -20,6 +20,10 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
                             bool wait);
 // The id of this process.
 int platform_process_id();
+// Blanks one of the process's own arguments (an element of main's argv) where the system
+// shows them to other users (the process list, /proc/PID/cmdline), for a secret given on
+// the command line. The program's copy of it must be taken first.
+void platform_hide_argument(char* argument);
 
 // ---- Process trees, starters and stop signals (the companion server) ----------------------
 // Starts argv[0] (looked up in PATH when it holds no "/") with standard input on /dev/null

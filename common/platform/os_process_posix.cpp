@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,3 +164,9 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
 }
 
 int platform_process_id() { return static_cast<int>(::getpid()); }
+
+// /proc/PID/cmdline and ps read the argument strings from the process's memory: once they
+// hold zeros, the secret is gone from every view of them.
+void platform_hide_argument(char* argument) {
+  if (argument) ::explicit_bzero(argument, std::strlen(argument));
+}

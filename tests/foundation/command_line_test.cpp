@@ -27,3 +27,30 @@ TEST(command_line, flags_and_values) {
     EXPECT_EQ(arg_find("--Token", 1), 0);
   }
 }
+
+TEST(command_line, unknown_arguments_are_named) {
+  const std::vector<std::string> switches = {"--no-saving-token-client"};
+  const std::vector<std::string> value_flags = {"--token", "--out-file"};
+  struct row { std::vector<std::string> args; const char* unknown; };
+  const row rows[] = {
+      {{"prog", "--link-looks-like-a-flag"}, ""},
+      {{"prog", "link", "--token", "--tokn", "--no-saving-token-client"}, ""},  // a value is a value
+      {{"prog", "link", "--out-file", "x", "--tokn", "T"}, "--tokn"},
+      {{"prog", "link", "stray"}, "stray"},
+      {{"prog", "link", "--token"}, ""},
+  };
+  for (const row& r : rows) {
+    argument_list a(r.args);
+    EXPECT_EQ(unknown_argument(2, switches, value_flags), r.unknown) << r.args.back();
+  }
+}
+
+TEST(command_line, a_secret_is_blanked_in_the_arguments_once_read) {
+  argument_list a({"prog", "link", "--client", "id:secret", "--token", "tok"});
+  std::string client;
+  EXPECT_EQ(arg_secret("--client", &client, 1), "id:secret");
+  EXPECT_EQ(client, "id:secret");
+  EXPECT_EQ(a.texts[3], std::string(9, '\0'));
+  EXPECT_EQ(arg_value("--token", nullptr, 1), "tok");
+  EXPECT_EQ(arg_secret("--missing", nullptr, 1), "");
+}

@@ -1,0 +1,158 @@
+// Secrets and what is saved of them: --token and --client gone from the process's arguments
+// while it runs, the same values taken from the environment, a sealing key open to other
+// users replaced (and said), saved lines that do not unseal taken as nothing saved; and an
+// unknown flag named before anything happens.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "os_process.h"
+#include "sample_catalogue.h"
+#include "songhop_install.h"
+#include "tmux_session.h"
+
+namespace {
+
+const std::string road_trip = playlist_link(sample::road_trip);
+const std::string seven_of_nine = "\n\t7 of 9 Songs Converted...\n";
+const std::string no_token = "\n\tUnable to retrieve access token, ERROR with Client ID/Secret...\n";
+
+// The process list shows every user a process's arguments: once read, the token and the
+// client are no longer among them, for the whole run.
+TEST(Secrets, ArgumentsHoldNoSecretWhileTheRunGoesOn) {
+  fakeweb_server server({"--latency", "100"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  std::string token = user_token(server);
+  std::size_t before = server.log_lines().size();
+  for (const auto& [name, value] : songhop.environment(server)) setenv(name.c_str(), value.c_str(), 1);
+  int pid = platform_start_detached(
+      {songhop.exe(), road_trip, "--token", token, "--client", sample_client(), "--no-saving-token-client"},
+      songhop.start_folder.path(), false);
+  ASSERT_GT(pid, 0);
+  // The first request comes after the arguments were read.
+  ASSERT_TRUE(eventually([&] { return server.log_lines().size() > before; }));
+  std::string arguments = read_file("/proc/" + std::to_string(pid) + "/cmdline");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(arguments.find(token), std::string::npos);
+  EXPECT_EQ(arguments.find(sample::client_secret), std::string::npos);
+  EXPECT_EQ(arguments.find(sample::client_id), std::string::npos);
+  EXPECT_NE(arguments.find(road_trip), std::string::npos) << arguments;
+  EXPECT_NE(arguments.find("--token"), std::string::npos);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
+}
+
+struct environment_case {
+  const char* name;
+  bool token_in_environment;
+  const char* client_in_environment;  // "sample", "wrong" or ""
+  bool client_flag;
+};
+
+class SecretsFromTheEnvironment : public ::testing::TestWithParam<environment_case> {};
+
+// SPOTIFY_TOKEN and SPOTIFY_CLIENT stand in for the flags; a flag wins.
+TEST_P(SecretsFromTheEnvironment, AreTakenWhereNoFlagGivesThem) {
+  const environment_case& c = GetParam();
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  std::string client = c.client_in_environment == std::string("sample") ? sample_client()
+                       : c.client_in_environment == std::string("wrong") ? std::string("wrong:client")
+                                                                          : std::string();
+  environment_list environment = {{"SPOTIFY_TOKEN", c.token_in_environment ? user_token(server) : ""},
+                                  {"SPOTIFY_CLIENT", client}};
+  std::vector<std::string> args = {road_trip, "--no-saving-token-client"};
+  if (c.client_flag) args.insert(args.end(), {"--client", sample_client()});
+  program_result r = songhop.run(server, args, environment);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SecretsFromTheEnvironment,
+                         ::testing::Values(environment_case{"TokenOnly", true, "", false},
+                                           environment_case{"ClientOnly", false, "sample", false},
+                                           environment_case{"FlagWinsOverTheEnvironment", false, "wrong", true}),
+                         [](const ::testing::TestParamInfo<environment_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The key that seals the saved token and client was left readable by others: it is not
+// used; a new one takes its place and the run says so, and what was sealed under the old
+// key is nothing saved.
+TEST(Secrets, AKeyOpenToOtherUsersIsReplacedAndTheRunSaysSo) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  ASSERT_EQ(songhop.run(server, {road_trip, "--client", sample_client()}).status, 0);
+  const std::string key = songhop.key_folder.file("tunebridge/protect.key");
+  std::string old_key = read_file(key);
+  ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+
+  std::size_t before = server.log_lines().size();
+  program_result r = songhop.run(server, {road_trip});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("\tThe key that seals saved tokens and clients (" + key +
+                          ") could be read or changed by other users: a new key replaces it, so a token or "
+                          "client saved before must be given again...\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(output_end(r, no_token.size()), no_token) << r.output;
+  EXPECT_EQ(request_log(server, before), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
+  EXPECT_EQ(file_mode(key), 0600u);
+  EXPECT_NE(read_file(key), old_key);
+
+  // Said once: the new key is the user's alone.
+  r = songhop.run(server, {road_trip, "--client", sample_client()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("other users"), std::string::npos) << r.output;
+}
+
+// Lines that do not unseal (here left in the clear, as a hand-edited or foreign file holds
+// them) are never sent as a token or a client: nothing is saved.
+TEST(Secrets, SavedLinesThatDoNotUnsealAreNothingSaved) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  std::ofstream(songhop.beside("spotify_token")) << user_token(server);
+  std::ofstream(songhop.beside("spotify_client")) << sample_client();
+  std::size_t before = server.log_lines().size();
+  program_result r = songhop.run(server, {road_trip});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(output_end(r, no_token.size()), no_token) << r.output;
+  EXPECT_EQ(request_log(server, before), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
+}
+
+// A flag the program does not know is named, and nothing else happens: no request, no file.
+TEST(Secrets, AnUnknownFlagIsNamedBeforeAnythingHappens) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  struct flag_case {
+    std::vector<std::string> args;
+    const char* named;
+  };
+  const flag_case cases[] = {
+      {{road_trip, "--client", sample_client(), "--tokn", "T"}, "--tokn"},
+      {{road_trip, "--out-file", "x.txt", "stray"}, "stray"},
+      {{road_trip, "--client", sample_client(), "--no-saving-token"}, "--no-saving-token"},
+  };
+  for (const flag_case& c : cases) {
+    SCOPED_TRACE(c.named);
+    songhop_install songhop;
+    program_result r = songhop.run(server, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "\n\tUnknown flag " + std::string(c.named) + ", see songhop --help...\n");
+    EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
+    EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
+  }
+  EXPECT_TRUE(server.log_lines().empty());
+}
+
+}  // namespace
