@@ -24,6 +24,41 @@ std::string url_encode(const std::string& text) {
   return out;
 }
 
+std::string percent_decode(const std::string& text) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string raw_query_value(const httplib::Request& req, const std::string& name) {
+  std::size_t question = req.target.find('?');
+  if (question == std::string::npos) return "";
+  std::string query = req.target.substr(question + 1);
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    std::size_t amp = query.find('&', start);
+    if (amp == std::string::npos) amp = query.size();
+    std::string pair = query.substr(start, amp - start);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0)
+      return percent_decode(pair.substr(name.size() + 1));
+    start = amp + 1;
+  }
+  return "";
+}
+
 bool parse_count(const std::string& text, int& out) {
   if (text.empty() || text.size() > 9) return false;
   long value = 0;

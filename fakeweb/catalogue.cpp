@@ -1,9 +1,14 @@
 #include "catalogue.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "cover_addresses.h"
 #include "hashing.h"
+#include "jiosaavn_text.h"
 
 namespace {
 
@@ -65,6 +70,26 @@ struct reader__ {
     }
     if (!v.isArray()) return fail(member, "must be an array");
     out = &v;
+    return true;
+  }
+  // An optional "cover" member: {"design": TEXT, "variant": NAME, "colour": "#RRGGBB"}.
+  bool cover(cover__& out, bool& given) const {
+    given = value.isMember("cover");
+    if (!given) return true;
+    reader__ c{value["cover"], this, "cover", -1, error};
+    std::string variant = "same";
+    std::string colour;
+    if (!c.is_object() || !c.text("design", out.design, false) ||
+        !c.text("variant", variant, false) || !c.text("colour", colour, false))
+      return false;
+    if (!artwork_variant_from_name(variant, out.variant))
+      return c.fail("variant", "must be same, text, banner, border, greyscale, hue or plain");
+    if (!colour.empty()) {
+      char* end = nullptr;
+      out.colour = static_cast<std::uint32_t>(std::strtoul(colour.c_str() + 1, &end, 16));
+      if (colour.size() != 7 || colour[0] != '#' || *end != '\0')
+        return c.fail("colour", "must be #RRGGBB");
+    }
     return true;
   }
   reader__ at(const char* name, Json::ArrayIndex i) const {
@@ -142,8 +167,12 @@ bool read_spotify_album(const reader__& r, catalogue__& c) {
       !r.text("ean", a.ean, false) || !r.text("release_date", a.release_date, true) ||
       !r.text("release_date_precision", a.release_date_precision, false) ||
       !r.text("label", a.label, false) || !r.array("images", images) ||
-      !read_spotify_artists(r, "artists", a.artists) || !r.array("tracks", tracks))
+      !read_spotify_artists(r, "artists", a.artists) || !r.array("tracks", tracks) ||
+      !r.text("jiosaavn", a.jiosaavn_album, false))
     return false;
+  bool cover_given = false;
+  if (!r.cover(a.cover, cover_given)) return false;
+  if (a.cover.design.empty()) a.cover.design = a.id;
   if (!is_base62_id(a.id)) return r.fail("id", "must be a 22-character base62 id");
   if (a.artists.empty()) return r.fail("artists", "needs at least one artist");
   if (tracks->empty()) return r.fail("tracks", "needs at least one track");
@@ -156,6 +185,10 @@ bool read_spotify_album(const reader__& r, catalogue__& c) {
     a.images.push_back(image);
   }
   if (images->empty()) a.images = default_images(a.id);
+  for (const spotify_image__& image : a.images) {
+    std::string key = spotify_cover_key(image.url);
+    if (!key.empty()) c.cover_by_path[key] = {a.cover, image.width};
+  }
   if (a.album_type.empty()) a.album_type = tracks->size() <= 3 ? "single" : "album";
   if (a.release_date_precision.empty()) a.release_date_precision = precision_of(a.release_date);
   if (a.label.empty()) a.label = a.artists[0].name;
@@ -197,6 +230,9 @@ bool read_entry(const reader__& r, const std::string& default_added_at, catalogu
         return false;
       if (!is_base62_id(e.id) || !is_base62_id(e.album))
         return p.fail("id", "episode and show ids must be 22-character base62 ids");
+      cover__ show_cover;
+      show_cover.design = e.album;
+      c.cover_by_path[spotify_cover_key(show_cover_address(e.album))] = {show_cover, 640};
       return true;
     }
     if (r.value.isMember("missing")) {
@@ -292,6 +328,149 @@ bool read_deezer_album(const reader__& r, catalogue__& c) {
   return true;
 }
 
+// "m:ss" style text as served; a number of seconds is written that way.
+bool read_duration(const reader__& r, std::string& out) {
+  const Json::Value& v = r.value["duration"];
+  if (v.isString()) {
+    out = v.asString();
+    return !out.empty() || r.fail("duration", "must not be empty");
+  }
+  if (!v.isInt() || v.asInt() < 0) return r.fail("duration", "must be seconds or a text");
+  out = duration_text(v.asInt());
+  return true;
+}
+
+bool read_jiosaavn_song(const reader__& r, const jiosaavn_album__& album, std::size_t album_index,
+                        catalogue__& c) {
+  jiosaavn_song__ s;
+  s.album = album_index;
+  if (!r.is_object() || !r.text("id", s.id, true) || !r.text("song", s.song, true) ||
+      !read_duration(r, s.duration) || !r.text("singers", s.singers, false) ||
+      !r.text("primary_artists", s.primary_artists, false) ||
+      !r.text("release_date", s.release_date, false) || !r.text("slug", s.slug, false) ||
+      !r.text("token", s.token, false))
+    return false;
+  if (s.singers.empty()) s.singers = album.primary_artists;
+  if (s.primary_artists.empty()) s.primary_artists = s.singers;
+  if (s.release_date.empty()) s.release_date = album.release_date;
+  if (s.slug.empty()) s.slug = slug_of(s.song);
+  if (s.token.empty()) s.token = token_of("song" + s.id, 11);
+  if (!c.jiosaavn_song_by_token.emplace(s.token, c.jiosaavn_songs.size()).second)
+    return r.fail("token", "used twice");
+  c.jiosaavn_songs.push_back(std::move(s));
+  return true;
+}
+
+// "622/Drive-Hindi-2019-20191014095305": a folder of three digits, then the title's words,
+// language, year and a time stamp of the release day.
+std::string default_cover_file(const jiosaavn_album__& a) {
+  std::string name;
+  for (unsigned char ch : decode_html_references(a.title)) {
+    if (std::isalnum(ch) && ch < 0x80)
+      name += static_cast<char>(ch);
+    else if (!name.empty() && name.back() != '-')
+      name += '-';
+  }
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  std::string stamp;
+  for (char ch : a.release_date)
+    if (ch >= '0' && ch <= '9') stamp += ch;
+  std::uint64_t h = hash_of(a.id);
+  char clock[8];
+  std::snprintf(clock, sizeof clock, "%02d%02d%02d", static_cast<int>(h % 24),
+                static_cast<int>(h / 24 % 60), static_cast<int>(h / 1440 % 60));
+  stamp = (stamp + "0101").substr(0, 8) + clock;
+  return std::to_string(100 + hash_of("folder" + a.id) % 900) + "/" +
+         (name.empty() ? "Album" : name) + "-" + a.language + "-" + a.year + "-" + stamp;
+}
+
+bool read_jiosaavn_album(const reader__& r, catalogue__& c) {
+  jiosaavn_album__ a;
+  const Json::Value* songs = nullptr;
+  std::string marker = "album_id";
+  a.language = "Hindi";
+  if (!r.is_object() || !r.text("id", a.id, true) || !r.text("title", a.title, true) ||
+      !r.text("slug", a.slug, false) || !r.text("token", a.token, false) ||
+      !r.text("year", a.year, true) || !r.text("language", a.language, false) ||
+      !r.text("primary_artists", a.primary_artists, true) ||
+      !r.text("release_date", a.release_date, false) || !r.text("label", a.label, false) ||
+      !r.text("cover_file", a.cover_file, false) || !r.text("page_marker", marker, false) ||
+      !r.flag("site_search_only", a.site_search_only) || !r.array("songs", songs))
+    return false;
+  bool cover_given = false;
+  if (!r.cover(a.cover, cover_given)) return false;
+  // Without a cover of its own the album shows the cover of the Spotify album that links
+  // to it (filled in once every album is read).
+  if (a.cover.design.empty() && cover_given) a.cover.design = "jiosaavn:" + a.id;
+  if (!all_digits(a.id)) return r.fail("id", "must be digits");
+  if (a.language.empty()) return r.fail("language", "must not be empty");
+  static const struct {
+    const char* name;
+    album_page_marker marker;
+  } markers[] = {{"album_id", album_page_marker::album_id},
+                 {"params", album_page_marker::params},
+                 {"both", album_page_marker::both},
+                 {"none", album_page_marker::none}};
+  bool known_marker = false;
+  for (const auto& m : markers)
+    if (marker == m.name) {
+      a.page_marker = m.marker;
+      known_marker = true;
+    }
+  if (!known_marker) return r.fail("page_marker", "must be album_id, params, both or none");
+  if (a.slug.empty()) a.slug = slug_of(a.title);
+  if (a.token.empty()) a.token = token_of("album" + a.id, 12);
+  if (a.release_date.empty()) a.release_date = a.year + "-01-01";
+  if (a.label.empty()) a.label = a.primary_artists.substr(0, a.primary_artists.find(','));
+  if (a.cover_file.empty()) a.cover_file = default_cover_file(a);
+  std::size_t index = c.jiosaavn_albums.size();
+  if (!c.jiosaavn_album_by_id.emplace(a.id, index).second) return r.fail("id", "used twice");
+  if (!c.jiosaavn_album_by_token.emplace(a.token, index).second)
+    return r.fail("token", "used twice");
+  for (Json::ArrayIndex i = 0; i < songs->size(); ++i) {
+    a.songs.push_back(c.jiosaavn_songs.size());
+    if (!read_jiosaavn_song(r.at("songs", i), a, index, c)) return false;
+  }
+  c.jiosaavn_albums.push_back(std::move(a));
+  return true;
+}
+
+// Checks each Spotify album's link to JioSaavn, gives JioSaavn albums without a cover of
+// their own their covers, and indexes the JioSaavn covers and search words.
+bool finish_jiosaavn(catalogue__& c, std::string& error) {
+  for (std::size_t i = 0; i < c.albums.size(); ++i) {
+    const spotify_album__& s = c.albums[i];
+    if (s.jiosaavn_album.empty()) continue;
+    auto hit = c.jiosaavn_album_by_id.find(s.jiosaavn_album);
+    if (hit == c.jiosaavn_album_by_id.end()) {
+      error = "catalogue.spotify.albums[" + std::to_string(i) +
+              "].jiosaavn: unknown JioSaavn album " + s.jiosaavn_album;
+      return false;
+    }
+    jiosaavn_album__& j = c.jiosaavn_albums[hit->second];
+    if (j.cover.design.empty()) j.cover = s.cover;
+  }
+  for (std::size_t i = 0; i < c.jiosaavn_albums.size(); ++i) {
+    jiosaavn_album__& j = c.jiosaavn_albums[i];
+    if (j.cover.design.empty()) j.cover.design = "jiosaavn:" + j.id;
+    j.title_words = search_words(j.title);
+    j.artist_words = search_words(j.primary_artists);
+    std::vector<std::string> words = j.title_words;
+    words.insert(words.end(), j.artist_words.begin(), j.artist_words.end());
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    for (const std::string& w : words) c.jiosaavn_albums_by_word[w].push_back(i);
+    for (int size : {50, 150, 500})
+      if (!c.cover_by_path
+               .emplace(jiosaavn_cover_key(j.cover_file, size), cover_image__{j.cover, size})
+               .second) {
+        error = "catalogue.jiosaavn.albums[" + std::to_string(i) + "].cover_file: used twice";
+        return false;
+      }
+  }
+  return true;
+}
+
 bool read_list(const reader__& r, const char* member,
                bool (*read_one)(const reader__&, catalogue__&), catalogue__& c) {
   const Json::Value* list = nullptr;
@@ -360,13 +539,17 @@ bool catalogue_from_json(const Json::Value& root, catalogue__& out, std::string&
   if (!top.is_object()) return false;
   reader__ spotify = top.child("spotify");
   reader__ deezer = top.child("deezer");
+  reader__ jiosaavn = top.child("jiosaavn");
   if (!spotify.is_object() || !deezer.is_object()) return false;
+  // The JioSaavn part came later: catalogues without one serve no JioSaavn album.
+  if (!jiosaavn.value.isNull() && !jiosaavn.is_object()) return false;
   reserve(spotify, deezer, out);
   // Albums first: playlists name their tracks.
   return read_list(spotify, "clients", read_client, out) &&
          read_list(spotify, "albums", read_spotify_album, out) &&
          read_list(spotify, "playlists", read_playlist, out) &&
-         read_list(deezer, "albums", read_deezer_album, out);
+         read_list(deezer, "albums", read_deezer_album, out) &&
+         read_list(jiosaavn, "albums", read_jiosaavn_album, out) && finish_jiosaavn(out, error);
 }
 
 bool load_catalogue(const std::string& path, catalogue__& out, std::string& error) {

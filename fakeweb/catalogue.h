@@ -1,12 +1,23 @@
-// The data fakeweb serves: Spotify clients, albums, tracks and playlists, and Deezer albums
-// and tracks, read from one JSON file (format in README.md) and indexed for lookups.
+// The data fakeweb serves: Spotify clients, albums, tracks and playlists, Deezer albums and
+// tracks, JioSaavn albums and songs, and every cover's picture, read from one JSON file
+// (format in README.md) and indexed for lookups.
 #pragma once
 #include <json/json.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "artwork.h"
+
+// Which made-up picture a cover shows (see artwork.h).
+struct cover__ {
+  std::string design;
+  artwork_variant variant = artwork_variant::same;
+  std::uint32_t colour = 0;  // 0xRRGGBB, for plain covers
+};
 
 struct spotify_client__ {
   std::string id;
@@ -49,6 +60,8 @@ struct spotify_album__ {
   std::vector<spotify_image__> images;
   std::vector<spotify_artist__> artists;
   std::vector<std::size_t> tracks;  // indices in catalogue__::tracks, album order
+  cover__ cover;                    // design: the album id unless the catalogue names one
+  std::string jiosaavn_album;       // id of the same album on JioSaavn; empty: none
   // The album answer has no external_ids member when neither UPC nor EAN is known.
   bool has_external_ids() const { return !upc.empty() || !ean.empty(); }
 };
@@ -110,6 +123,49 @@ struct deezer_album__ {
   std::vector<std::size_t> tracks;  // indices in catalogue__::deezer_tracks
 };
 
+struct jiosaavn_song__ {
+  std::string id;               // 8 characters, such as "hotE59KE"
+  std::string song;             // the title as the service sends it, HTML references kept
+  std::string duration;         // as served: "3:03", "1:02:05", "NaN:NaN"
+  std::string singers;          // "A, B, C"
+  std::string primary_artists;  // default: the singers
+  std::string release_date;     // default: the album's
+  std::string slug;             // of its page /song/<slug>/<token>
+  std::string token;
+  std::size_t album = 0;  // index in catalogue__::jiosaavn_albums
+};
+
+// Which id markers an album's web page carries in its page state.
+enum class album_page_marker { album_id, params, both, none };
+
+struct jiosaavn_album__ {
+  std::string id;     // digits
+  std::string title;  // as the service sends it, HTML references kept
+  std::string slug;   // of its page /album/<slug>/<token>
+  std::string token;
+  std::string year;
+  std::string language;
+  std::string primary_artists;
+  std::string release_date;
+  std::string label;
+  // The cover's place on the image server without the size: "622/Drive-Hindi-2019-20191014095305"
+  // serves "...-50x50.jpg", "...-150x150.jpg" and "...-500x500.jpg".
+  std::string cover_file;
+  cover__ cover;
+  album_page_marker page_marker = album_page_marker::album_id;
+  bool site_search_only = false;   // the JSON API's search does not find it; the site's does
+  std::vector<std::size_t> songs;  // indices in catalogue__::jiosaavn_songs, album order
+  // What a search compares (search_words of the title and of the primary artists).
+  std::vector<std::string> title_words;
+  std::vector<std::string> artist_words;
+};
+
+// A picture some answer points at, in one size.
+struct cover_image__ {
+  cover__ cover;
+  int size = 0;
+};
+
 struct catalogue__ {
   std::vector<spotify_client__> clients;
   std::vector<spotify_album__> albums;
@@ -129,6 +185,16 @@ struct catalogue__ {
   std::unordered_map<long long, std::size_t> deezer_track_by_id;
   // Upper-case ISRC to the first Deezer track that carries it.
   std::unordered_map<std::string, std::size_t> deezer_track_by_isrc;
+  std::vector<jiosaavn_album__> jiosaavn_albums;
+  std::vector<jiosaavn_song__> jiosaavn_songs;
+  std::unordered_map<std::string, std::size_t> jiosaavn_album_by_id;
+  std::unordered_map<std::string, std::size_t> jiosaavn_album_by_token;
+  std::unordered_map<std::string, std::size_t> jiosaavn_song_by_token;
+  // A title or artist word to the albums that hold it, in catalogue order.
+  std::unordered_map<std::string, std::vector<std::size_t>> jiosaavn_albums_by_word;
+  // Covers by their place on the image servers: "scdn/image/ab67...", for Spotify's
+  // i.scdn.co, and "saavncdn/622/Drive-...-500x500.jpg", for JioSaavn's c.saavncdn.com.
+  std::unordered_map<std::string, cover_image__> cover_by_path;
 };
 
 // The track's own artists, or else its album's.

@@ -9,6 +9,9 @@ std::string export_lines(std::string base) {
       {"SPOTIFY_ACCOUNTS_URL", "/spotify-accounts"},
       {"SPOTIFY_API_URL", "/spotify-api"},
       {"DEEZER_API_URL", "/deezer-api"},
+      {"JIOSAAVN_API_URL", "/jiosaavn-api"},
+      {"JIOSAAVN_WEB_URL", "/jiosaavn-web"},
+      {"IMAGE_PROXY_URL", "/image-proxy/?url="},
       {"CONNECTIVITY_URL", ""},
   };
   std::string out;

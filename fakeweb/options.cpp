@@ -25,6 +25,14 @@ const char* const usage_text =
     "  --user-token TEXT         a valid token of the owner of every playlist (repeatable)\n"
     "  --no-track-alias          /items entries carry \"item\" only\n"
     "  --deezer-quota N/S        at most N Deezer requests in any S seconds (real: 50/5)\n"
+    "  --jiosaavn-api-fail-every N   every Nth JioSaavn JSON API request answers 500\n"
+    "  --jiosaavn-api-fail-at LIST   JSON API requests with these numbers answer 500\n"
+    "  --jiosaavn-api-latency MS     JSON API answers wait MS milliseconds more\n"
+    "  --proxy-fail-every N      every Nth image proxy request is refused (429)\n"
+    "  --proxy-fail-at LIST      image proxy requests with these numbers are refused\n"
+    "  --proxy-latency MS        image proxy answers wait MS milliseconds more\n"
+    "  --site-search-delay MS    the search page shows its hits after MS ms (default 1000)\n"
+    "  --site-href-first         search hit links write href before title\n"
     "  --seed S                  generator seed (default 1)\n";
 
 namespace {
@@ -80,6 +88,10 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       out.track_alias = false;
       continue;
     }
+    if (a == "--site-href-first") {
+      out.site_href_first = true;
+      continue;
+    }
     static const std::set<std::string> with_value = {"--catalogue",
                                                      "--port",
                                                      "--log",
@@ -90,6 +102,13 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
                                                      "--retry-after",
                                                      "--user-token",
                                                      "--deezer-quota",
+                                                     "--jiosaavn-api-fail-every",
+                                                     "--jiosaavn-api-fail-at",
+                                                     "--jiosaavn-api-latency",
+                                                     "--proxy-fail-every",
+                                                     "--proxy-fail-at",
+                                                     "--proxy-latency",
+                                                     "--site-search-delay",
                                                      "--generate",
                                                      "--seed",
                                                      "--print-env"};
@@ -124,6 +143,20 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       out.user_tokens.push_back(v);
     } else if (a == "--deezer-quota") {
       ok = parse_quota(v, out.deezer_quota, out.deezer_quota_seconds);
+    } else if (a == "--jiosaavn-api-fail-every") {
+      ok = parse_count(v, out.jiosaavn_api_fail_every);
+    } else if (a == "--jiosaavn-api-fail-at") {
+      ok = parse_number_list(v, out.jiosaavn_api_fail_at);
+    } else if (a == "--jiosaavn-api-latency") {
+      ok = parse_count(v, out.jiosaavn_api_latency_ms);
+    } else if (a == "--proxy-fail-every") {
+      ok = parse_count(v, out.proxy_fail_every);
+    } else if (a == "--proxy-fail-at") {
+      ok = parse_number_list(v, out.proxy_fail_at);
+    } else if (a == "--proxy-latency") {
+      ok = parse_count(v, out.proxy_latency_ms);
+    } else if (a == "--site-search-delay") {
+      ok = parse_count(v, out.site_search_delay_ms);
     } else if (a == "--generate") {
       ok = parse_count(v, out.generate);
     } else if (a == "--seed") {

@@ -20,7 +20,15 @@ struct options__ {
   bool track_alias = true;  // /items entries carry "track" beside "item"
   int deezer_quota = 0;     // requests per window; 0: no quota
   int deezer_quota_seconds = 5;
-  int generate = -1;  // entries of a catalogue to generate; -1: serve
+  int jiosaavn_api_fail_every = 0;  // every Nth JSON API request answers 500
+  std::set<long> jiosaavn_api_fail_at;
+  int jiosaavn_api_latency_ms = 0;  // on top of latency_ms
+  int proxy_fail_every = 0;         // every Nth image proxy request is refused
+  std::set<long> proxy_fail_at;
+  int proxy_latency_ms = 0;         // on top of latency_ms
+  int site_search_delay_ms = 1000;  // before the search page's script shows its hits
+  bool site_href_first = false;     // hit links write href before title
+  int generate = -1;                // entries of a catalogue to generate; -1: serve
   unsigned long long seed = 1;
   std::string print_env_base;
   bool help = false;

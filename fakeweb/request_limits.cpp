@@ -1,9 +1,9 @@
 #include "request_limits.h"
 
-spotify_rate_limit__::spotify_rate_limit__(int every, const std::set<long>& numbers)
+chosen_requests__::chosen_requests__(int every, const std::set<long>& numbers)
     : every_(every), numbers_(numbers) {}
 
-bool spotify_rate_limit__::refuse() {
+bool chosen_requests__::next_is_chosen() {
   long number = ++count_;
   return (every_ > 0 && number % every_ == 0) || numbers_.count(number) > 0;
 }

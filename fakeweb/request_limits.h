@@ -1,5 +1,6 @@
-// The services' request limits, as behaviour knobs: Spotify's 429 answers on chosen request
-// numbers, and Deezer's quota of a number of requests in any rolling window.
+// The services' request limits and failures, as behaviour knobs: answers refused on chosen
+// request numbers (Spotify's 429, the JioSaavn JSON API's 500, the image proxy's refusals),
+// and Deezer's quota of a number of requests in any rolling window.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -7,12 +8,14 @@
 #include <mutex>
 #include <set>
 
-class spotify_rate_limit__ {
+// Requests of one service are numbered from 1 as they arrive; every Nth one and the listed
+// numbers are chosen.
+class chosen_requests__ {
  public:
-  // every 0 and no numbers: nothing is refused.
-  spotify_rate_limit__(int every, const std::set<long>& numbers);
-  // Counts one Web API request; true when it is to be answered with 429.
-  bool refuse();
+  // every 0 and no numbers: nothing is chosen.
+  chosen_requests__(int every, const std::set<long>& numbers);
+  // Counts one request; true when it is chosen.
+  bool next_is_chosen();
 
  private:
   int every_;

@@ -10,9 +10,16 @@ bool request_log__::open(const std::string& path) {
 }
 
 void request_log__::write(const std::string& service, const std::string& method,
-                          const std::string& target, int status) {
+                          const std::string& target, int status, const std::string& agent) {
   if (!file_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  std::fprintf(file_, "%s %s %s %d\n", service.c_str(), method.c_str(), target.c_str(), status);
+  std::fprintf(file_, "%s %s %s %d%s%s\n", service.c_str(), method.c_str(), target.c_str(), status,
+               agent.empty() ? "" : " ", agent.c_str());
   std::fflush(file_);
+}
+
+std::string agent_kind(const std::string& user_agent) {
+  if (user_agent.find("Mozilla/") != std::string::npos) return "browser";
+  if (user_agent.compare(0, 5, "curl/") == 0) return "curl";
+  return "other";
 }

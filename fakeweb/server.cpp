@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "cover_server.h"
 #include "deezer_api.h"
+#include "jiosaavn_api.h"
+#include "jiosaavn_web.h"
 #include "server_state.h"
 #include "spotify_accounts.h"
 #include "spotify_api.h"
@@ -19,12 +22,18 @@ namespace {
 struct service__ {
   const char* name;  // also the path prefix, after "/"
   void (*answer)(server_state__&, const httplib::Request&, const std::string&, httplib::Response&);
+  bool log_agent;  // its log lines say who asked: a browser or curl
 };
 
 const service__ services[] = {
-    {"spotify-accounts", spotify_accounts_answer},
-    {"spotify-api", spotify_api_answer},
-    {"deezer-api", deezer_api_answer},
+    {"spotify-accounts", spotify_accounts_answer, false},
+    {"spotify-api", spotify_api_answer, false},
+    {"deezer-api", deezer_api_answer, false},
+    {"jiosaavn-api", jiosaavn_api_answer, true},
+    {"jiosaavn-web", jiosaavn_web_answer, true},
+    {"image-proxy", image_proxy_answer, true},
+    {"scdn", spotify_cover_answer, true},
+    {"saavncdn", jiosaavn_cover_answer, true},
 };
 
 void dispatch(server_state__& s, const httplib::Request& req, httplib::Response& res) {
@@ -36,7 +45,8 @@ void dispatch(server_state__& s, const httplib::Request& req, httplib::Response&
         (req.path.size() > prefix.size() && req.path[prefix.size()] != '/'))
       continue;
     service.answer(s, req, req.path.substr(prefix.size()), res);
-    s.log.write(service.name, req.method, req.target.substr(prefix.size()), res.status);
+    s.log.write(service.name, req.method, req.target.substr(prefix.size()), res.status,
+                service.log_agent ? agent_kind(req.get_header_value("User-Agent")) : "");
     return;
   }
   // The root answers, so that a connectivity check pointed here succeeds.

@@ -1,5 +1,6 @@
 // The HTTP server: one listener on 127.0.0.1 for every service, each under its own prefix
-// (/spotify-accounts, /spotify-api, /deezer-api).
+// (/spotify-accounts, /spotify-api, /deezer-api, /jiosaavn-api, /jiosaavn-web, /image-proxy,
+// and the image servers /scdn and /saavncdn).
 #pragma once
 #include "catalogue.h"
 #include "options.h"

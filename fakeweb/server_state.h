@@ -1,9 +1,11 @@
 // What the services share while the server runs: the catalogue, the options, this server's
-// base address, the tokens handed out, the limits and the request log.
+// base address, the tokens handed out, the limits and failures, the covers made so far and
+// the request log.
 #pragma once
 #include <string>
 
 #include "catalogue.h"
+#include "cover_store.h"
 #include "options.h"
 #include "request_limits.h"
 #include "request_log.h"
@@ -15,13 +17,18 @@ struct server_state__ {
         options(o),
         tokens(o.token_requests, o.user_tokens),
         rate_limit(o.spotify_429_every, o.spotify_429_at),
-        deezer_quota(o.deezer_quota, o.deezer_quota_seconds) {}
+        deezer_quota(o.deezer_quota, o.deezer_quota_seconds),
+        jiosaavn_api_failures(o.jiosaavn_api_fail_every, o.jiosaavn_api_fail_at),
+        proxy_failures(o.proxy_fail_every, o.proxy_fail_at) {}
 
   const catalogue__& catalogue;
   const options__& options;
   std::string base;  // http://127.0.0.1:PORT
   token_store__ tokens;
-  spotify_rate_limit__ rate_limit;
+  chosen_requests__ rate_limit;  // Spotify's 429 answers
   deezer_quota__ deezer_quota;
+  chosen_requests__ jiosaavn_api_failures;
+  chosen_requests__ proxy_failures;
+  cover_store__ covers;
   request_log__ log;
 };

@@ -172,7 +172,7 @@ void track_answer(request_view__& r, const std::string& id) {
 
 void spotify_api_answer(server_state__& s, const httplib::Request& req, const std::string& path,
                         httplib::Response& res) {
-  if (s.rate_limit.refuse()) {
+  if (s.rate_limit.next_is_chosen()) {
     rate_limited(s, res);
     return;
   }

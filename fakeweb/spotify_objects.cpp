@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "answer.h"
+#include "cover_addresses.h"
 #include "hashing.h"
 
 namespace {
@@ -36,11 +37,13 @@ Json::Value artists_json(const std::vector<spotify_artist__>& artists, const std
   return list;
 }
 
-Json::Value images_json(const std::vector<spotify_image__>& images) {
+// Covers are on this server: its base is the Web API's base without "/spotify-api".
+Json::Value images_json(const std::vector<spotify_image__>& images, const std::string& api) {
+  const std::string base = api.substr(0, api.rfind('/'));
   Json::Value list(Json::arrayValue);
   for (const spotify_image__& i : images) {
     Json::Value v;
-    v["url"] = i.url;
+    v["url"] = spotify_cover_address(i.url, base);
     v["height"] = i.height;
     v["width"] = i.width;
     list.append(v);
@@ -54,7 +57,7 @@ Json::Value album_summary_json(const spotify_album__& a, const std::string& api)
   describe(v, "album", "albums", a.id, api);
   v["album_type"] = a.album_type;
   v["artists"] = artists_json(a.artists, api);
-  v["images"] = images_json(a.images);
+  v["images"] = images_json(a.images, api);
   v["name"] = a.name;
   v["release_date"] = a.release_date;
   v["release_date_precision"] = a.release_date_precision;
@@ -141,8 +144,7 @@ Json::Value episode_json(const playlist_entry__& e, const std::string& api) {
   Json::Value album = show;
   album["album_type"] = "show";
   album["artists"].append(show);
-  album["images"] = images_json(
-      {{"https://i.scdn.co/image/ab6765630000ba8a" + hex_digest(show_id, 24), 640, 640}});
+  album["images"] = images_json({{show_cover_address(show_id), 640, 640}}, api);
   album["release_date"] = e.release_date;
   album["release_date_precision"] = "day";
   album["total_tracks"] = 0;
@@ -293,7 +295,8 @@ Json::Value spotify_playlist_json(const catalogue__& c, const spotify_playlist__
   v["followers"]["total"] = static_cast<int>(hash_of(p.id) % 5000);
   v["images"] = images_json(
       {{"https://image-cdn-ak.spotifycdn.com/image/ab67706c0000da84" + hex_digest(p.id, 24), 640,
-        640}});
+        640}},
+      api);
   v["name"] = p.name;
   v["owner"] = user_json(p.owner_id, api);
   v["owner"]["display_name"] = p.owner_name;

@@ -83,7 +83,7 @@ TEST(Server, OnlyTheRootAnswersOutsideTheServices) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   EXPECT_EQ(curl_call(server.base() + "/").status, 200);
-  EXPECT_EQ(curl_call(server.base() + "/jiosaavn-api/albumsearch").status, 404);
+  EXPECT_EQ(curl_call(server.base() + "/jiosaavn-apix/albumsearch").status, 404);
   EXPECT_EQ(curl_call(server.base() + "/spotify-apix/v1/search").status, 404);
 }
 
@@ -94,13 +94,16 @@ TEST(Server, PrintsTheExportLinesForItsBase) {
             "export SPOTIFY_ACCOUNTS_URL='http://127.0.0.1:4567/spotify-accounts'\n"
             "export SPOTIFY_API_URL='http://127.0.0.1:4567/spotify-api'\n"
             "export DEEZER_API_URL='http://127.0.0.1:4567/deezer-api'\n"
+            "export JIOSAAVN_API_URL='http://127.0.0.1:4567/jiosaavn-api'\n"
+            "export JIOSAAVN_WEB_URL='http://127.0.0.1:4567/jiosaavn-web'\n"
+            "export IMAGE_PROXY_URL='http://127.0.0.1:4567/image-proxy/?url='\n"
             "export CONNECTIVITY_URL='http://127.0.0.1:4567'\n");
   EXPECT_EQ(run_program({FAKEWEB_EXE, "--print-env", "http://x/'; rm -rf ~"}).status, 2);
 
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   auto settings = server.settings();
-  ASSERT_EQ(settings.size(), 4u);
+  ASSERT_EQ(settings.size(), 7u);
   EXPECT_EQ(settings[1].first, "SPOTIFY_API_URL");
   EXPECT_EQ(settings[1].second, server.base() + "/spotify-api");
 }

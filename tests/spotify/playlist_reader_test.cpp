@@ -132,7 +132,8 @@ TEST(PlaylistReader, FillsEveryFieldAndKeepsAMissingTrack) {
   const spy_tag__& duet = tracks[0];
   EXPECT_EQ(duet.album, "Duets");
   EXPECT_EQ(duet.album_link, web + "/album/" + test_catalogue::duets);
-  EXPECT_EQ(duet.cover.rfind("https://i.scdn.co/image/", 0), 0u) << duet.cover;
+  // Covers lead back to fakeweb, which serves them on the path i.scdn.co would.
+  EXPECT_NE(duet.cover.find("/scdn/image/"), std::string::npos) << duet.cover;
   EXPECT_EQ(duet.release_date, "2018-08-17");
   EXPECT_EQ(duet.title, "Two Voices");
   EXPECT_EQ(duet.link, web + "/track/" + test_catalogue::two_voices);

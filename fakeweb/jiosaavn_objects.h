@@ -1,0 +1,26 @@
+// The JioSaavn JSON API's objects, built from the catalogue with the wrapper's member names.
+// base is this server (http://127.0.0.1:PORT): covers and API addresses point here; the
+// public pages stay https://www.jiosaavn.com/... as the service gives them.
+#pragma once
+#include <json/json.h>
+
+#include <string>
+
+#include "catalogue.h"
+
+std::string jiosaavn_album_link(const jiosaavn_album__& a);  // https://www.jiosaavn.com/album/..
+std::string jiosaavn_song_link(const jiosaavn_song__& s);    // https://www.jiosaavn.com/song/..
+// The path of either on the web site: "/album/<slug>/<token>", "/song/<slug>/<token>".
+std::string jiosaavn_album_path(const jiosaavn_album__& a);
+std::string jiosaavn_song_path(const jiosaavn_song__& s);
+
+// One element of an /albumsearch answer's "results" (image 150x150).
+Json::Value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a,
+                                const std::string& base);
+// The /album answer (image 500x500), with every song.
+Json::Value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a,
+                                const std::string& base);
+// {"statis":false,"message":...}: the wrapper's error answer, misspelt member and all.
+Json::Value jiosaavn_error(const std::string& message);
+// Milliseconds since 1970, as "serverTime" holds them.
+Json::Value server_time();
