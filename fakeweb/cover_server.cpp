@@ -82,7 +82,8 @@ void image_proxy_answer(server_state__& s, const httplib::Request& req, const st
     text_answer(res, 404, "Error 404: Not found.\n");
     return;
   }
-  std::string origin = raw_query_value(req, "url");
+  // Decoded as a query value: "+" is a blank, as the real proxy reads it.
+  std::string origin = req.get_param_value("url");
   if (origin.empty()) {
     text_answer(res, 400, "Error 400: The url parameter is missing.\n");
     return;

@@ -8,23 +8,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "jiosaavn_generator.h"
+#include "random_source.h"
+
 const char* const demo_client_id = "0f4e5a7c9b2d4e1fa3c6b8d0e2f41357";
 const char* const demo_client_secret = "7d1c3b5a9e8f4d2c6b0a1e3f5d7c9b2a";
 
 namespace {
-
-// std::mt19937_64's sequence is fixed by the standard, unlike the library's distributions,
-// so the catalogue is the same on every system.
-struct rng__ {
-  std::mt19937_64 engine;
-  int below(int n) { return static_cast<int>(engine() % static_cast<std::uint64_t>(n)); }
-  int between(int low, int high) { return low + below(high - low + 1); }
-  bool per_mille(int n) { return below(1000) < n; }
-  template <std::size_t N>
-  const char* pick(const char* const (&list)[N]) {
-    return list[below(static_cast<int>(N))];
-  }
-};
 
 const char* const adjectives[] = {
     "Silver",   "Golden", "Quiet",  "Electric", "Velvet",  "Crimson",  "Paper",   "Hollow",
@@ -63,7 +53,7 @@ struct made_track__ {
 
 class generator__ {
  public:
-  explicit generator__(unsigned long long seed) : r_{std::mt19937_64(seed)} {
+  explicit generator__(unsigned long long seed) : r_{std::mt19937_64(seed)}, seed_(seed) {
     next_deezer_album_ = 100000000 + r_.below(100000000);
     next_deezer_track_ = 1000000000 + r_.below(1000000000);
   }
@@ -71,7 +61,8 @@ class generator__ {
   Json::Value catalogue(int entries, std::string& playlist_id);
 
  private:
-  rng__ r_;
+  random_source__ r_;
+  unsigned long long seed_;
   std::vector<artist__> artists_;
   Json::Value spotify_albums_{Json::arrayValue};
   Json::Value deezer_albums_{Json::arrayValue};
@@ -422,6 +413,7 @@ Json::Value generator__::catalogue(int entries, std::string& playlist_id) {
   root["spotify"]["albums"] = spotify_albums_;
   root["spotify"]["playlists"].append(playlist);
   root["deezer"]["albums"] = deezer_albums_;
+  add_jiosaavn_part(root, seed_);
   return root;
 }
 

@@ -13,6 +13,13 @@ struct scored__ {
   std::size_t extra_words = 0;  // title words not in the query
 };
 
+// Words too common to tell albums apart, left out of the query as search engines do.
+bool is_common_word(const std::string& word) {
+  static const std::set<std::string> common = {"a",  "an", "and", "at",  "by", "for", "from",
+                                               "in", "of", "on",  "the", "to", "with"};
+  return common.count(word) > 0;
+}
+
 std::size_t count_in(const std::vector<std::string>& words, const std::set<std::string>& query) {
   std::set<std::string> found;
   for (const std::string& w : words)
@@ -24,8 +31,9 @@ std::size_t count_in(const std::vector<std::string>& words, const std::set<std::
 
 std::vector<std::size_t> search_jiosaavn_albums(const catalogue__& c, const std::string& query,
                                                 search_face face, std::size_t limit) {
-  std::vector<std::string> list = search_words(query);
-  std::set<std::string> words(list.begin(), list.end());
+  std::set<std::string> words;
+  for (const std::string& w : search_words(query))
+    if (!is_common_word(w)) words.insert(w);
   std::set<std::size_t> candidates;
   for (const std::string& w : words) {
     auto hit = c.jiosaavn_albums_by_word.find(w);

@@ -81,6 +81,9 @@ std::string spotify(const std::string& base, const std::string& path) {
 std::string deezer(const std::string& base, const std::string& path) {
   return base + "/deezer-api" + path;
 }
+std::string jiosaavn(const std::string& base, const std::string& path) {
+  return base + "/jiosaavn-api" + path;
+}
 const std::string road_trip = sample::road_trip;
 const std::string thirty_rooms_tracks =
     "/album/" + std::to_string(sample::thirty_rooms_deezer_id) + "/tracks";
@@ -200,6 +203,17 @@ std::vector<recording_case> cases() {
           }),
       row("deezer_error_unknown_path.json", 404, compare::exact, {},
           [](B base, B) { return of(curl_call(deezer(base, "/no/such/path"))); }),
+      row("jiosaavn_albumsearch.json", 200, compare::members, {},
+          [](B base, B) {
+            return of(curl_call(jiosaavn(base, "/albumsearch?query=Restless+Harbour+2019")));
+          }),
+      row("jiosaavn_album.json", 200, compare::members, {},
+          [](B base, B) {
+            return of(
+                curl_call(jiosaavn(base, std::string("/album?id=") + sample::js_midnight_harbour)));
+          }),
+      row("jiosaavn_album_not_found.json", 404, compare::exact, {},
+          [](B base, B) { return of(curl_call(jiosaavn(base, "/album?id=17488163"))); }),
   };
 }
 

@@ -253,3 +253,109 @@ TEST(Generator, TenThousandEntriesLoadServeAndMixEveryKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the JioSaavn part of a generated catalogue mixes, counted against its Spotify part.
+struct jiosaavn_facts {
+  std::size_t tracks = 0;
+  std::size_t truth = 0;
+  std::size_t truth_links = 0;
+  int counterparts = 0;
+  int shared_titles = 0;  // albums whose title another JioSaavn album also has
+  int recoloured = 0;
+  int other_year_same_artwork = 0;
+  int site_only = 0;
+  int plain_spotify = 0;
+  int extra_singers = 0;
+  int missing_singers = 0;
+  int lengths_off = 0;  // by 3 s or more
+  int unknown_lengths = 0;
+};
+
+jiosaavn_facts jiosaavn_facts_of(const Json::Value& c) {
+  jiosaavn_facts f;
+  const Json::Value& albums = c["jiosaavn"]["albums"];
+  std::map<std::string, int> titles;
+  std::map<std::string, const Json::Value*> by_id;
+  for (const Json::Value& a : albums) {
+    ++titles[a["title"].asString()];
+    by_id[a["id"].asString()] = &a;
+    f.site_only += a["site_search_only"].asBool();
+    std::string variant = a["cover"]["variant"].asString();
+    f.recoloured += variant == "hue" || variant == "greyscale";
+    f.other_year_same_artwork += variant == "same";
+    for (const Json::Value& s : a["songs"]) f.unknown_lengths += s["duration"] == "NaN:NaN";
+  }
+  for (const Json::Value& a : albums) f.shared_titles += titles[a["title"].asString()] > 1;
+  f.truth = c["jiosaavn"]["truth"].size();
+  for (const std::string& id : c["jiosaavn"]["truth"].getMemberNames())
+    f.truth_links += c["jiosaavn"]["truth"][id].isString();
+  for (const Json::Value& s : c["spotify"]["albums"]) {
+    f.tracks += s["tracks"].size();
+    f.plain_spotify += s["cover"]["variant"] == "plain";
+    if (!s.isMember("jiosaavn")) continue;
+    ++f.counterparts;
+    const Json::Value& j = *by_id.at(s["jiosaavn"].asString());
+    std::map<std::string, const Json::Value*> songs;
+    for (const Json::Value& song : j["songs"]) songs[song["song"].asString()] = &song;
+    for (const Json::Value& t : s["tracks"]) {
+      auto hit = songs.find(t["name"].asString());
+      if (hit == songs.end()) continue;
+      const Json::Value& song = *hit->second;
+      const Json::Value& artists = t.isMember("artists") ? t["artists"] : s["artists"];
+      std::string singers = song["singers"].asString();
+      f.extra_singers +=
+          std::count(singers.begin(), singers.end(), ',') >= static_cast<long>(artists.size());
+      f.missing_singers += artists.size() > 1 && singers.find(',') == std::string::npos;
+      if (song["duration"].isInt())
+        f.lengths_off += std::abs(song["duration"].asInt() - t["duration_ms"].asInt() / 1000) >= 3;
+    }
+  }
+  return f;
+}
+
+TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
+  temp_folder folder;
+  std::string path = folder.file("generated.json");
+  std::string text = generate(3000, 9);
+  std::ofstream(path) << text;
+  Json::Value catalogue = parse_json(text);
+  jiosaavn_facts f = jiosaavn_facts_of(catalogue);
+  EXPECT_EQ(f.truth, f.tracks) << "a truth for every Spotify track";
+  EXPECT_GT(f.truth_links, f.truth / 2);
+  EXPECT_LT(f.truth_links, f.truth) << "some songs are not on JioSaavn";
+  EXPECT_GT(f.counterparts, 0);
+  EXPECT_GT(f.shared_titles, 0);
+  EXPECT_GT(f.recoloured, 0);
+  EXPECT_GT(f.other_year_same_artwork, 0);
+  EXPECT_GT(f.site_only, 0);
+  EXPECT_GT(f.plain_spotify, 0);
+  EXPECT_GT(f.extra_singers, 0);
+  EXPECT_GT(f.missing_singers, 0);
+  EXPECT_GT(f.lengths_off, 0);
+  EXPECT_GT(f.unknown_lengths, 0);
+
+  // Served: each linked album's songs carry the links the truth names.
+  fakeweb_server server({}, path);
+  ASSERT_TRUE(server.running()) << server.error_output();
+  const Json::Value& truth = catalogue["jiosaavn"]["truth"];
+  int checked = 0;
+  for (const Json::Value& s : catalogue["spotify"]["albums"]) {
+    if (!s.isMember("jiosaavn") || checked == 20) continue;
+    ++checked;
+    Json::Value album =
+        curl_call(server.base() + "/jiosaavn-api/album?id=" + s["jiosaavn"].asString()).json;
+    std::set<std::string> links;
+    for (const Json::Value& song : album["songs"]) links.insert(song["perma_url"].asString());
+    for (const Json::Value& t : s["tracks"]) {
+      const Json::Value& link = truth[t["id"].asString()];
+      if (link.isString()) {
+        EXPECT_EQ(links.count(link.asString()), 1u) << link;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 20);
+}
+
+}  // namespace

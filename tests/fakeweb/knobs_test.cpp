@@ -1,5 +1,6 @@
 // The behaviour knobs: token expiry, Spotify's 429 answers, Deezer's quota, latency, the
-// personal tier, the entries' track alias and the request log.
+// personal tier, the entries' track alias and the request log. The JioSaavn services' knobs
+// are tested with their services.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -187,6 +188,30 @@ TEST(Knobs, RequestLogHasOneLinePerRequest) {
           std::string("deezer-api GET /album/upc:") + sample::paper_satellites_deezer_upc + " 200",
           "deezer-api GET /nowhere?x=%20y 404",
           "fakeweb GET /elsewhere 404",
+      }));
+}
+
+TEST(Knobs, RequestLogTellsABrowserFromCurlForTheNewServices) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  const std::string browser =
+      "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      "HeadlessChrome/156.0.0.0 Safari/537.36";
+  curl_call(server.base() + "/jiosaavn-api/album?id=" + sample::js_midnight_harbour);
+  curl_call(server.base() + "/jiosaavn-web/search/album/Blue%20Room", {"-A", browser});
+  curl_call(server.base() + "/image-proxy/?url=x", {"-A", "Wget/1.21"});
+  curl_call(server.base() + "/scdn/image/none", {"-H", "User-Agent:"});
+  curl_call(
+      server.base() + "/deezer-api/album/upc:" + std::string(sample::paper_satellites_deezer_upc),
+      {"-A", browser});
+  EXPECT_EQ(
+      server.log_lines(),
+      (std::vector<std::string>{
+          std::string("jiosaavn-api GET /album?id=") + sample::js_midnight_harbour + " 200 curl",
+          "jiosaavn-web GET /search/album/Blue%20Room 200 browser",
+          "image-proxy GET /?url=x 404 other",
+          "scdn GET /image/none 404 other",
+          std::string("deezer-api GET /album/upc:") + sample::paper_satellites_deezer_upc + " 200",
       }));
 }
 

@@ -54,35 +54,42 @@ int hash_distance(std::uint64_t a, std::uint64_t b) {
   return static_cast<int>(std::bitset<64>(a ^ b).count());
 }
 
-mean_colour mean_colour_of(const decoded_image& image) {
-  mean_colour m;
+double grey_spread(const decoded_image& image) {
   std::size_t pixels = image.rgb.size() / 3;
-  if (pixels == 0) return m;
-  double grey_sum = 0, grey_squares = 0;
+  if (pixels == 0) return 0;
+  double sum = 0, squares = 0;
   for (std::size_t i = 0; i < pixels; ++i) {
-    m.r += image.rgb[3 * i];
-    m.g += image.rgb[3 * i + 1];
-    m.b += image.rgb[3 * i + 2];
     double grey =
         0.299 * image.rgb[3 * i] + 0.587 * image.rgb[3 * i + 1] + 0.114 * image.rgb[3 * i + 2];
-    grey_sum += grey;
-    grey_squares += grey * grey;
+    sum += grey;
+    squares += grey * grey;
   }
-  m.r /= pixels;
-  m.g /= pixels;
-  m.b /= pixels;
-  double mean = grey_sum / pixels;
-  m.spread = std::sqrt(std::max(0.0, grey_squares / pixels - mean * mean));
-  return m;
+  double mean = sum / pixels;
+  return std::sqrt(std::max(0.0, squares / pixels - mean * mean));
+}
+
+std::vector<double> colour_grid(const decoded_image& image) {
+  std::vector<double> sums(4 * 4 * 3, 0.0);
+  std::vector<int> counts(4 * 4, 0);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      int cell = (y * 4 / image.height) * 4 + x * 4 / image.width;
+      for (int k = 0; k < 3; ++k) sums[3 * cell + k] += image.rgb[3 * (y * image.width + x) + k];
+      ++counts[cell];
+    }
+  for (int cell = 0; cell < 16; ++cell)
+    for (int k = 0; k < 3; ++k) sums[3 * cell + k] /= std::max(1, counts[cell]);
+  return sums;
 }
 
 bool same_cover(const std::string& jpeg_a, const std::string& jpeg_b) {
   decoded_image a = decode_image(jpeg_a);
   decoded_image b = decode_image(jpeg_b);
   if (a.rgb.empty() || b.rgb.empty()) return false;
-  mean_colour ca = mean_colour_of(a), cb = mean_colour_of(b);
-  if (std::fabs(ca.r - cb.r) > 24 || std::fabs(ca.g - cb.g) > 24 || std::fabs(ca.b - cb.b) > 24)
-    return false;
+  std::vector<double> ca = colour_grid(a), cb = colour_grid(b);
+  for (std::size_t i = 0; i < ca.size(); ++i)
+    if (std::fabs(ca[i] - cb[i]) > 40) return false;
   const double plain = 4;
-  return (ca.spread < plain && cb.spread < plain) || hash_distance(dct_hash(a), dct_hash(b)) <= 8;
+  return (grey_spread(a) < plain && grey_spread(b) < plain) ||
+         hash_distance(dct_hash(a), dct_hash(b)) <= 8;
 }

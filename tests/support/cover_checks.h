@@ -17,14 +17,13 @@ std::uint64_t dct_hash(const decoded_image& image);
 // Bits that differ between two hashes.
 int hash_distance(std::uint64_t a, std::uint64_t b);
 
-struct mean_colour {
-  double r = 0, g = 0, b = 0;  // 0-255
-  double spread = 0;           // standard deviation of the grey level
-};
-mean_colour mean_colour_of(const decoded_image& image);
+// Standard deviation of the grey level: near 0 for a plain cover.
+double grey_spread(const decoded_image& image);
+// The mean colour of each of the 4 x 4 parts of the picture, RGB 0-255, row by row.
+std::vector<double> colour_grid(const decoded_image& image);
 
-// What a careful comparison takes for the same cover: near mean colours (every channel
-// within 24 of 255), so that a recoloured copy or a plain cover of another colour is not
-// taken for it, and near hashes (at most 8 bits of 64) unless both pictures are nearly
-// plain, whose hashes are noise. False when either does not decode.
+// What a careful comparison takes for the same cover: near colours in every part of the
+// picture (each channel within 40 of 255), so that a recoloured copy or a plain cover of
+// another colour is not taken for it, and near hashes (at most 8 bits of 64) unless both
+// pictures are nearly plain, whose hashes are noise. False when either does not decode.
 bool same_cover(const std::string& jpeg_a, const std::string& jpeg_b);

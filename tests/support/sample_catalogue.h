@@ -31,4 +31,19 @@ constexpr const char* thirty_rooms_deezer_upc = "602445566778";
 constexpr long long thirty_rooms_deezer_id = 303634;
 constexpr const char* thirty_rooms_27th_isrc = "SEMLQ2000027";
 
+// The JioSaavn converter's playlists (fakeweb/README.md lists their roads).
+constexpr const char* every_saavn_road = "T6BDA11lwBnAhUvmuH3ppG";  // 24 entries, one per road
+constexpr const char* saavn_trip = "KWZ2CgBJ5gXmb43fjPoawm";        // 7 entries: 6 found, 1 not
+constexpr const char* odd_names = "YMTt597KI7FEXcVaGXDrjt";  // quotes, $(), `..`, a long title
+
+// JioSaavn albums of the sample.
+constexpr const char* js_midnight_harbour = "30100001";     // both id markers on its page
+constexpr const char* js_long_night_sessions = "30100012";  // "NaN:NaN" and "1:02:05"
+constexpr const char* js_harbour_rain =
+    "30100014";                                    // found by the site search only; "params" marker
+constexpr const char* js_paper_moon = "30100019";  // site search only; "album_id" marker
+constexpr const char* js_copper_sky_no_id = "30100020";  // its page carries no album id
+constexpr const char* js_rock_and_roll = "30100022";     // "Rock &amp; Roll Dreams"
+constexpr const char* js_odd_names = "30100025";  // title and cover name full of odd characters
+
 }  // namespace sample

@@ -1,0 +1,483 @@
+// The sample catalogue's JioSaavn playlists walk the roads fakeweb/README.md promises. A
+// follower takes each entry the way the JioSaavn converter does (caches, the JSON API
+// searches widened by the ISRC siblings, the cover check, the song inside the album, then
+// the site search) and writes down each step; covers are compared as a careful comparison
+// would (cover_checks.h), and the site's hits are those its search call gives the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "cover_checks.h"
+#include "curl_call.h"
+#include "fakeweb_server.h"
+#include "sample_catalogue.h"
+
+namespace {
+
+const std::string public_site = "https://www.jiosaavn.com";
+
+std::string encode(const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) && c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string letters_and_digits(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text)
+    if (std::isalnum(c) && c < 0x80) out += static_cast<char>(std::tolower(c));
+  return out;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string decoded(const std::string& text) {
+  std::string out = text;
+  for (auto [from, to] : {std::pair{"&quot;", "\""},
+                          {"&amp;", "&"},
+                          {"&apos;", "'"},
+                          {"&lt;", "<"},
+                          {"&gt;", ">"},
+                          {"&#039;", "'"}})
+    out = replace_all(out, from, to);
+  return out;
+}
+
+std::string without_suffixes(std::string name) {
+  for (const char* suffix : {" (Original Motion Picture Soundtrack)", " - Single", " (OST)"})
+    name = replace_all(name, suffix, "");
+  return name;
+}
+
+// The From clause: " (From \"Film\")" and its five other forms.
+struct from_clause {
+  std::size_t at = std::string::npos;
+  std::size_t start = 0;
+  char quote = '"';
+};
+
+from_clause find_from(const std::string& name) {
+  static const char* markers[] = {" - From \"", " - From '", " (From \"",
+                                  " (From '",   " [From \"", " [From '"};
+  for (const char* m : markers) {
+    std::size_t at = name.find(m);
+    if (at != std::string::npos) {
+      std::string marker = m;
+      return {at, at + marker.size(), marker.back()};
+    }
+  }
+  return {};
+}
+
+bool has_from(const std::string& name) {
+  from_clause f = find_from(name);
+  if (f.at == std::string::npos) return false;
+  std::string rest = name.substr(f.start);
+  if (f.quote == '"' && std::count(rest.begin(), rest.end(), '"') >= 2) return false;
+  return std::count(rest.begin(), rest.end(), '\'') < 2;
+}
+
+std::string from_source(const std::string& name) {
+  from_clause f = find_from(name);
+  if (f.at == std::string::npos) return name;
+  std::size_t last = name.rfind(f.quote);
+  return last < f.start ? "" : name.substr(f.start, last - f.start);
+}
+
+std::string from_title(const std::string& name) {
+  from_clause f = find_from(name);
+  return f.at == std::string::npos ? name : name.substr(0, f.at);
+}
+
+// "m:ss" or "h:mm:ss"; -1 for anything else ("NaN:NaN").
+int seconds_of(const std::string& text) {
+  int total = 0;
+  std::size_t start = 0;
+  bool any = false;
+  while (start <= text.size()) {
+    std::size_t colon = text.find(':', start);
+    std::string part =
+        text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return -1;
+    total = total * 60 + std::stoi(part);
+    any = true;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return any && text.find(':') != std::string::npos ? total : -1;
+}
+
+struct track__ {
+  std::string id, title, album, album_id, artists, release_date, isrc, cover;
+  int seconds = -1;
+};
+
+struct candidate__ {
+  std::string title, url, image, id;  // id: known for the JSON API's hits only
+};
+
+struct outcome__ {
+  std::vector<std::string> steps;
+  std::string link;  // the JioSaavn song link, empty when not found
+};
+
+class follower__ {
+ public:
+  follower__(const fakeweb_server& server, bool chrome_search)
+      : base_(server.base()), token_(fetch_token(server.base())), chrome_search_(chrome_search) {}
+
+  std::vector<outcome__> follow_playlist(const std::string& id) {
+    http_reply r = curl_get(base_ + "/spotify-api/v1/playlists/" + id + "/items", token_);
+    std::vector<outcome__> out;
+    for (const Json::Value& entry : r.json["items"])
+      out.push_back(follow(record_of(entry["item"])));
+    return out;
+  }
+
+ private:
+  static track__ record_of(const Json::Value& item) {
+    track__ t;
+    if (!item.isObject()) return t;
+    t.id = item["id"].asString();
+    t.title = item["name"].asString();
+    t.album = item["album"]["name"].asString();
+    t.album_id = item["album"]["id"].asString();
+    for (const Json::Value& a : item["artists"])
+      t.artists += (t.artists.empty() ? "" : ",") + a["name"].asString();
+    t.release_date = item["album"]["release_date"].asString();
+    t.isrc = item["external_ids"]["isrc"].asString();
+    t.cover = item["album"]["images"][0]["url"].asString();
+    t.seconds = item["duration_ms"].asInt() / 1000;
+    return t;
+  }
+
+  Json::Value api_search(const std::string& query) {
+    http_reply r = curl_call(base_ + "/jiosaavn-api/albumsearch?query=" + encode(query));
+    // References decoded, a quote escaped so that the JSON stays whole.
+    return parse_json(decoded(replace_all(r.body, "&quot;", "\\\"")));
+  }
+
+  // Decoded the way the search answer is: the songs' titles carry references too.
+  Json::Value album_read(const std::string& id) {
+    http_reply r = curl_call(base_ + "/jiosaavn-api/album?id=" + id);
+    Json::Value album = r.json;
+    for (Json::Value& song : album["songs"]) song["song"] = decoded(song["song"].asString());
+    return album;
+  }
+
+  std::string download(const std::string& address, bool through_proxy) {
+    if (!through_proxy) return curl_call(address).body;
+    std::string origin = address.substr(address.find("//") + 2);
+    return curl_call(base_ + "/image-proxy/?url=" + encode(origin)).body;
+  }
+
+  // The position (1-based) of the first Spotify cover the JioSaavn cover matches, or 0.
+  int cover_match(const std::vector<std::string>& covers, const std::string& jiosaavn_image) {
+    std::string theirs = download(jiosaavn_image, true);
+    for (std::size_t i = 0; i < covers.size(); ++i)
+      if (same_cover(download(covers[i], false), theirs)) return static_cast<int>(i) + 1;
+    return 0;
+  }
+
+  std::string album_id_from_page(const std::string& path) {
+    std::string page = curl_call(base_ + "/jiosaavn-web" + path).body;
+    for (const std::string marker : {"\"params\":{\"albumid\":\"", "\"album_id\":\""}) {
+      std::size_t at = page.find(marker);
+      if (at != std::string::npos) {
+        at += marker.size();
+        return page.substr(at, page.find('"', at) - at);
+      }
+    }
+    return "";
+  }
+
+  // The song inside the album by title, length and singers; records the result.
+  bool match_song(const track__& t, const Json::Value& album, outcome__& out, bool store_album) {
+    bool from = has_from(t.album);
+    std::string wanted = letters_and_digits(from ? from_title(t.album) : t.title);
+    std::vector<std::string> names;
+    for (std::size_t s = 0, e; s <= t.artists.size(); s = e + 1) {
+      e = t.artists.find(',', s);
+      if (e == std::string::npos) e = t.artists.size();
+      names.push_back(t.artists.substr(s, e - s));
+    }
+    std::string result;
+    for (const Json::Value& song : album["songs"]) {
+      std::string name = song["song"].asString();
+      if (from && has_from(name)) name = from_title(name);
+      name = letters_and_digits(name);
+      int length = seconds_of(song["duration"].asString());
+      if (length < 0 || std::abs(length - t.seconds) > 4) continue;
+      if (name.find(wanted) == std::string::npos && wanted.find(name) == std::string::npos)
+        continue;
+      result = song["perma_url"].asString();
+      std::string singers = replace_all(song["singers"].asString(), ", ", ",");
+      std::size_t count = 0;
+      for (std::size_t s = 0, e; s <= singers.size(); s = e + 1) {
+        e = singers.find(',', s);
+        if (e == std::string::npos) e = singers.size();
+        count += std::count(names.begin(), names.end(), singers.substr(s, e - s));
+      }
+      if (count == names.size()) break;
+    }
+    out.steps.push_back(result.empty() ? "song missing" : "song found");
+    if (result.empty()) return false;
+    out.link = result;
+    songs_[t.id] = result;
+    if (store_album) albums_[t.album_id] = album;
+    return true;
+  }
+
+  outcome__ follow(const track__& t) {
+    outcome__ out;
+    if (t.seconds < 0) {
+      out.steps.push_back("not searched");
+      return out;
+    }
+    if (songs_.count(t.id)) {
+      out.steps.push_back("song cache");
+      out.link = songs_[t.id];
+      return out;
+    }
+    if (albums_.count(t.album_id)) {
+      out.steps.push_back("album cache");
+      match_song(t, albums_[t.album_id], out, false);
+      return out;
+    }
+    std::string album = without_suffixes(t.album), title = t.title, primary = title, secondary;
+    std::string first_artist = t.artists.substr(0, t.artists.find(','));
+    std::string year = t.release_date.substr(0, t.release_date.find('-'));
+    if (letters_and_digits(album) == letters_and_digits(title)) {
+      secondary = first_artist;
+    } else if (title.find(" - ") != std::string::npos &&
+               album.compare(0, title.size(), title) == 0) {
+      primary = album;
+      secondary = first_artist;
+    } else {
+      secondary = album;
+    }
+    std::string site_query = "\"" + primary + "\" \"" + secondary + "\" " + year;
+    out.steps.push_back("api search");
+    Json::Value results = api_search(primary + "+" + secondary + "+" + year)["results"];
+    std::vector<std::string> covers = {t.cover};
+    std::vector<std::string> years = {year};
+    bool from = has_from(album) && has_from(title);
+    if (from) {
+      out.steps.push_back("sibling search");
+      album = from_source(t.album);
+      title = from_title(t.title);
+      int y = std::atoi(year.c_str());
+      Json::Value found =
+          curl_get(base_ + "/spotify-api/v1/search?q=" +
+                       encode("isrc:" + t.isrc + " year:" + std::to_string(y - 1) + "-" + year) +
+                       "&type=track&market=IN&limit=10",
+                   token_)
+              .json;
+      if (found["tracks"]["total"].asInt() != 1)
+        for (const Json::Value& item : found["tracks"]["items"]) {
+          std::string item_album = item["album"]["name"].asString();
+          if (has_from(item_album) || has_from(item["name"].asString())) continue;
+          if (item_album.compare(0, album.size(), album) != 0) continue;
+          if (item["name"].asString().find(title) == std::string::npos) continue;
+          covers.push_back(item["album"]["images"][0]["url"].asString());
+          std::string date = item["album"]["release_date"].asString();
+          years.push_back(date.substr(0, date.find('-')));
+        }
+      std::string second = album == title ? first_artist : album;
+      if (!second.empty()) second += "+";
+      out.steps.push_back("api search 2");
+      for (const Json::Value& hit : api_search(title + "+" + second + "+" + year)["results"])
+        results.append(hit);
+    }
+    title = letters_and_digits(title);
+    album = letters_and_digits(album);
+    std::vector<candidate__> candidates;
+    for (const Json::Value& hit : results)
+      candidates.push_back({hit["title"].asString(), hit["url"].asString(),
+                            replace_all(hit["image"].asString(), "150x150.jpg", "500x500.jpg"),
+                            hit["id"].asString()});
+    auto name_fits = [&](const std::string& candidate_title) {
+      std::string name = without_suffixes(candidate_title);
+      if (from) name = from_source(name);
+      name = letters_and_digits(name);
+      return name.find(album) != std::string::npos || album.find(name) != std::string::npos;
+    };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const candidate__& c = candidates[i];
+      std::string number = "api " + std::to_string(i + 1);
+      if (!name_fits(c.title)) {
+        out.steps.push_back(number + " skipped");
+        continue;
+      }
+      int matched = cover_match(covers, c.image);
+      if (!matched) {
+        out.steps.push_back(number + " cover rejected");
+        continue;
+      }
+      out.steps.push_back(number + " cover " + std::to_string(matched));
+      match_song(t, album_read(c.id), out, true);
+      return out;
+    }
+    // The site search, as the browser shows it.
+    std::set<std::string> tried;
+    for (const candidate__& c : candidates) tried.insert(c.url.substr(public_site.size()));
+    out.steps.push_back("browser search");
+    http_reply site = curl_call(
+        base_ + "/jiosaavn-web/api.php?__call=search.getAlbumResults&q=" + encode(site_query));
+    std::vector<candidate__> hits;
+    for (const Json::Value& hit : site.json["results"]) {
+      std::string path = hit["perma_url"].asString().substr(public_site.size());
+      if (!chrome_search_ && tried.count(path)) continue;
+      hits.push_back({decoded(hit["title"].asString()), path, "", ""});
+    }
+    for (std::size_t j = 0; j < hits.size(); ++j) {
+      std::string number = "browser " + std::to_string(candidates.size() + j + 1);
+      if (!name_fits(hits[j].title)) {
+        out.steps.push_back(number + " skipped");
+        continue;
+      }
+      std::string id = album_id_from_page(hits[j].url);
+      if (id.empty()) {
+        out.steps.push_back(number + " no album id");
+        return out;
+      }
+      Json::Value a = album_read(id);
+      bool fits = false;
+      for (const Json::Value& song : a["songs"]) {
+        int length = seconds_of(song["duration"].asString());
+        std::string name = letters_and_digits(song["song"].asString());
+        std::string date = song["release_date"].asString();
+        fits = fits ||
+               (length >= 0 && std::abs(length - t.seconds) <= 4 &&
+                (title.find(name) != std::string::npos || name.find(title) != std::string::npos) &&
+                std::count(years.begin(), years.end(), date.substr(0, date.find('-'))) > 0);
+      }
+      if (!fits) {
+        out.steps.push_back(number + " no song of the year");
+        continue;
+      }
+      int matched = cover_match(covers, a["image"].asString());
+      if (!matched) {
+        out.steps.push_back(number + " cover rejected");
+        continue;
+      }
+      out.steps.push_back(number + " cover " + std::to_string(matched));
+      match_song(t, a, out, true);
+      return out;
+    }
+    return out;
+  }
+
+  std::string base_;
+  std::string token_;
+  bool chrome_search_;
+  std::map<std::string, std::string> songs_;
+  std::map<std::string, Json::Value> albums_;
+};
+
+using steps = std::vector<std::string>;
+
+const steps found_first = {"api search", "api 1 cover 1", "song found"};
+
+TEST(JiosaavnRoads, EverySaavnRoadTakesTheRoadsTheReadmePromises) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  follower__ follower(server, false);
+  std::vector<outcome__> got = follower.follow_playlist(sample::every_saavn_road);
+  const std::vector<steps> expected = {
+      /* 1 first search */ found_first,
+      /* 2 album cache */ {"album cache", "song found"},
+      /* 3 song cache */ {"song cache"},
+      /* 4 soundtrack name, a line of text on the cover */ found_first,
+      /* 5 " - Single": title + first artist */ found_first,
+      /* 6 " (OST)" against a soundtrack title */ found_first,
+      /* 7 " - " title on an album that begins with it */ found_first,
+      /* 8 From clause: the sibling's cover matches */
+      {"api search", "sibling search", "api search 2", "api 1 cover 2", "song found"},
+      /* 9 a recoloured look-alike first */
+      {"api search", "api 1 cover rejected", "api 2 cover 1", "song found"},
+      /* 10 two plain covers */
+      {"api search", "api 1 cover rejected", "api 2 cover 1", "song found"},
+      /* 11 5 s longer */ {"api search", "api 1 cover 1", "song missing"},
+      /* 12 4 s longer */ found_first,
+      /* 13 extra and missing singers */ found_first,
+      /* 14 a missing singer, album cache */ {"album cache", "song found"},
+      /* 15 1:02:05 */ found_first,
+      /* 16 NaN:NaN, album cache */ {"album cache", "song missing"},
+      /* 17 non-Latin titles */ found_first,
+      /* 18 site search only */
+      {"api search", "api 1 skipped", "api 2 skipped", "browser search", "browser 3 cover 1",
+       "song found"},
+      /* 19 three API look-alikes, another year, then the album */
+      {"api search", "api 1 cover rejected", "api 2 cover rejected", "api 3 cover rejected",
+       "browser search", "browser 4 no song of the year", "browser 5 cover 1", "song found"},
+      /* 20 nowhere */ {"api search", "browser search"},
+      /* 21 a greyscale look-alike only */ {"api search", "api 1 cover rejected", "browser search"},
+      /* 22 an album page without id */ {"api search", "browser search", "browser 1 no album id"},
+      /* 23 HTML references */ found_first,
+      /* 24 a track no longer available */ {"not searched"},
+  };
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].steps, expected[i]) << "entry " << i + 1;
+  // Where several songs could be taken, the right one is.
+  Json::Value twin = curl_call(server.base() + "/jiosaavn-api/album?id=30100011").json;
+  EXPECT_EQ(got[12].link, twin["songs"][1]["perma_url"].asString()) << "the song with every singer";
+  EXPECT_EQ(got[13].link, twin["songs"][2]["perma_url"].asString());
+  Json::Value paper = curl_call(server.base() + "/jiosaavn-api/album?id=30100019").json;
+  EXPECT_EQ(got[18].link, paper["songs"][0]["perma_url"].asString()) << "the album of the year";
+}
+
+TEST(JiosaavnRoads, ChromeSearchExaminesTriedAlbumsAgain) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  follower__ follower(server, true);
+  std::vector<outcome__> got = follower.follow_playlist(sample::every_saavn_road);
+  ASSERT_EQ(got.size(), 24u);
+  EXPECT_EQ(got[20].steps, (steps{"api search", "api 1 cover rejected", "browser search",
+                                  "browser 2 cover rejected"}));
+  EXPECT_EQ(got[18].steps.back(), "song found");
+}
+
+TEST(JiosaavnRoads, SaavnTripAndOddNames) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  follower__ follower(server, false);
+  std::vector<outcome__> trip = follower.follow_playlist(sample::saavn_trip);
+  const std::vector<steps> expected = {
+      found_first,
+      found_first,
+      {"api search", "sibling search", "api search 2", "api 1 cover 2", "song found"},
+      {"api search", "api 1 cover rejected", "api 2 cover 1", "song found"},
+      {"api search", "api 1 skipped", "api 2 skipped", "browser search", "browser 3 cover 1",
+       "song found"},
+      {"api search", "browser search"},
+      {"album cache", "song found"},
+  };
+  ASSERT_EQ(trip.size(), expected.size());
+  for (std::size_t i = 0; i < trip.size(); ++i) EXPECT_EQ(trip[i].steps, expected[i]) << i + 1;
+  std::vector<outcome__> odd = follower.follow_playlist(sample::odd_names);
+  ASSERT_EQ(odd.size(), 2u);
+  for (const outcome__& o : odd) EXPECT_EQ(o.steps, found_first);
+}
+
+}  // namespace
