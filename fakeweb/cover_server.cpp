@@ -1,8 +1,5 @@
 #include "cover_server.h"
 
-#include <chrono>
-#include <thread>
-
 #include "answer.h"
 
 namespace {
@@ -72,9 +69,7 @@ void jiosaavn_cover_answer(server_state__& s, const httplib::Request& req, const
 
 void image_proxy_answer(server_state__& s, const httplib::Request& req, const std::string& path,
                         httplib::Response& res) {
-  if (s.options.proxy_latency_ms > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(s.options.proxy_latency_ms));
-  if (s.proxy_failures.next_is_chosen()) {
+  if (wait_then_choose(s.options.proxy_latency_ms, s.proxy_failures)) {
     text_answer(res, 429, "Error 429: Too many requests, try again later.\n");
     return;
   }

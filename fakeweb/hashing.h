@@ -7,5 +7,7 @@
 
 // 64-bit FNV-1a.
 std::uint64_t hash_of(const std::string& text);
+// count characters of the alphabet derived from the text; the alphabet has 16 or 64.
+std::string text_digest(const std::string& text, std::size_t count, const std::string& alphabet);
 // count lower-case hex digits derived from the text.
 std::string hex_digest(const std::string& text, std::size_t count);

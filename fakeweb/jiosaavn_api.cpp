@@ -1,8 +1,5 @@
 #include "jiosaavn_api.h"
 
-#include <chrono>
-#include <thread>
-
 #include "answer.h"
 #include "jiosaavn_objects.h"
 #include "jiosaavn_search.h"
@@ -43,9 +40,7 @@ void album_answer(server_state__& s, const httplib::Request& req, httplib::Respo
 
 void jiosaavn_api_answer(server_state__& s, const httplib::Request& req, const std::string& path,
                          httplib::Response& res) {
-  if (s.options.jiosaavn_api_latency_ms > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(s.options.jiosaavn_api_latency_ms));
-  if (s.jiosaavn_api_failures.next_is_chosen()) {
+  if (wait_then_choose(s.options.jiosaavn_api_latency_ms, s.jiosaavn_api_failures)) {
     error_answer(res, 500, "500 - Internal Server Error");
     return;
   }

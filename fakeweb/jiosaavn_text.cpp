@@ -1,7 +1,6 @@
 #include "jiosaavn_text.h"
 
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
 
 #include "hashing.h"
@@ -88,14 +87,8 @@ std::string slug_of(const std::string& title) {
 }
 
 std::string token_of(const std::string& seed, std::size_t length) {
-  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_,";
-  std::string token;
-  std::uint64_t h = hash_of(seed);
-  for (std::size_t round = 1; token.size() < length; ++round) {
-    for (int i = 0; i < 10 && token.size() < length; ++i) token += alphabet[(h >> (6 * i)) & 63];
-    h = hash_of(seed + "#" + std::to_string(round));
-  }
-  return token;
+  return text_digest(seed, length,
+                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_,");
 }
 
 std::string duration_text(int seconds) {

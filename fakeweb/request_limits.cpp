@@ -1,11 +1,18 @@
 #include "request_limits.h"
 
+#include <thread>
+
 chosen_requests__::chosen_requests__(int every, const std::set<long>& numbers)
     : every_(every), numbers_(numbers) {}
 
 bool chosen_requests__::next_is_chosen() {
   long number = ++count_;
   return (every_ > 0 && number % every_ == 0) || numbers_.count(number) > 0;
+}
+
+bool wait_then_choose(int latency_ms, chosen_requests__& failures) {
+  if (latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latency_ms));
+  return failures.next_is_chosen();
 }
 
 deezer_quota__::deezer_quota__(int requests, int seconds)

@@ -23,6 +23,10 @@ class chosen_requests__ {
   std::atomic<long> count_{0};
 };
 
+// Waits a service's own latency (none for 0 ms), then counts the request: true when it is
+// one chosen to fail.
+bool wait_then_choose(int latency_ms, chosen_requests__& failures);
+
 class deezer_quota__ {
  public:
   // requests 0: no quota.

@@ -216,12 +216,20 @@ catalogue_facts facts_of(const Json::Value& c) {
   return f;
 }
 
+// A generated catalogue written into the folder: its path; its JSON goes to catalogue.
+std::string write_generated(const temp_folder& folder, int entries, int seed,
+                            Json::Value& catalogue) {
+  std::string path = folder.file("generated.json");
+  std::string text = generate(entries, seed);
+  std::ofstream(path) << text;
+  catalogue = parse_json(text);
+  return path;
+}
+
 TEST(Generator, TenThousandEntriesLoadServeAndMixEveryKind) {
   temp_folder folder;
-  std::string path = folder.file("generated.json");
-  std::string text = generate(10000, 7);
-  std::ofstream(path) << text;
-  Json::Value catalogue = parse_json(text);
+  Json::Value catalogue;
+  std::string path = write_generated(folder, 10000, 7, catalogue);
   catalogue_facts f = facts_of(catalogue);
   EXPECT_EQ(f.entries, 10000);
   EXPECT_GT(f.null_entries, 0);
@@ -317,10 +325,8 @@ jiosaavn_facts jiosaavn_facts_of(const Json::Value& c) {
 
 TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
   temp_folder folder;
-  std::string path = folder.file("generated.json");
-  std::string text = generate(3000, 9);
-  std::ofstream(path) << text;
-  Json::Value catalogue = parse_json(text);
+  Json::Value catalogue;
+  std::string path = write_generated(folder, 3000, 9, catalogue);
   jiosaavn_facts f = jiosaavn_facts_of(catalogue);
   EXPECT_EQ(f.truth, f.tracks) << "a truth for every Spotify track";
   EXPECT_GT(f.truth_links, f.truth / 2);

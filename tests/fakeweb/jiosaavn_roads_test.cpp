@@ -1,8 +1,9 @@
 // The sample catalogue's JioSaavn playlists walk the roads fakeweb/README.md promises. A
 // follower takes each entry the way the JioSaavn converter does (caches, the JSON API
 // searches widened by the ISRC siblings, the cover check, the song inside the album, then
-// the site search) and writes down each step; covers are compared as a careful comparison
-// would (cover_checks.h), and the site's hits are those its search call gives the page.
+// the site search), with the programs' own encoders, and writes down each step; covers are
+// compared as a careful comparison would (cover_checks.h), and the site's hits are those
+// its search call gives the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,29 +13,14 @@
 
 #include "cover_checks.h"
 #include "curl_call.h"
+#include "encoders.h"
 #include "fakeweb_server.h"
 #include "sample_catalogue.h"
+#include "text.h"
 
 namespace {
 
 const std::string public_site = "https://www.jiosaavn.com";
-
-std::string encode(const std::string& text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) && c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 std::string letters_and_digits(const std::string& text) {
   std::string out;
@@ -43,28 +29,9 @@ std::string letters_and_digits(const std::string& text) {
   return out;
 }
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string decoded(const std::string& text) {
-  std::string out = text;
-  for (auto [from, to] : {std::pair{"&quot;", "\""},
-                          {"&amp;", "&"},
-                          {"&apos;", "'"},
-                          {"&lt;", "<"},
-                          {"&gt;", ">"},
-                          {"&#039;", "'"}})
-    out = replace_all(out, from, to);
-  return out;
-}
-
 std::string without_suffixes(std::string name) {
   for (const char* suffix : {" (Original Motion Picture Soundtrack)", " - Single", " (OST)"})
-    name = replace_all(name, suffix, "");
+    name = replace_string_all(name, suffix, "", 0);
   return name;
 }
 
@@ -171,23 +138,24 @@ class follower__ {
   }
 
   Json::Value api_search(const std::string& query) {
-    http_reply r = curl_call(base_ + "/jiosaavn-api/albumsearch?query=" + encode(query));
+    http_reply r = curl_call(base_ + "/jiosaavn-api/albumsearch?query=" + url_encoder(query));
     // References decoded, a quote escaped so that the JSON stays whole.
-    return parse_json(decoded(replace_all(r.body, "&quot;", "\\\"")));
+    return parse_json(decode_html_chars(r.body, 1));
   }
 
   // Decoded the way the search answer is: the songs' titles carry references too.
   Json::Value album_read(const std::string& id) {
     http_reply r = curl_call(base_ + "/jiosaavn-api/album?id=" + id);
     Json::Value album = r.json;
-    for (Json::Value& song : album["songs"]) song["song"] = decoded(song["song"].asString());
+    for (Json::Value& song : album["songs"])
+      song["song"] = decode_html_chars(song["song"].asString(), 0);
     return album;
   }
 
   std::string download(const std::string& address, bool through_proxy) {
     if (!through_proxy) return curl_call(address).body;
     std::string origin = address.substr(address.find("//") + 2);
-    return curl_call(base_ + "/image-proxy/?url=" + encode(origin)).body;
+    return curl_call(base_ + "/image-proxy/?url=" + url_encoder(origin)).body;
   }
 
   // The position (1-based) of the first Spotify cover the JioSaavn cover matches, or 0.
@@ -230,7 +198,7 @@ class follower__ {
       if (name.find(wanted) == std::string::npos && wanted.find(name) == std::string::npos)
         continue;
       result = song["perma_url"].asString();
-      std::string singers = replace_all(song["singers"].asString(), ", ", ",");
+      std::string singers = replace_string_all(song["singers"].asString(), ", ", ",", 0);
       std::size_t count = 0;
       for (std::size_t s = 0, e; s <= singers.size(); s = e + 1) {
         e = singers.find(',', s);
@@ -286,12 +254,12 @@ class follower__ {
       album = from_source(t.album);
       title = from_title(t.title);
       int y = std::atoi(year.c_str());
-      Json::Value found =
-          curl_get(base_ + "/spotify-api/v1/search?q=" +
-                       encode("isrc:" + t.isrc + " year:" + std::to_string(y - 1) + "-" + year) +
-                       "&type=track&market=IN&limit=10",
-                   token_)
-              .json;
+      Json::Value found = curl_get(base_ + "/spotify-api/v1/search?q=" +
+                                       url_encoder("isrc:" + t.isrc +
+                                                   " year:" + std::to_string(y - 1) + "-" + year) +
+                                       "&type=track&market=IN&limit=10",
+                                   token_)
+                              .json;
       if (found["tracks"]["total"].asInt() != 1)
         for (const Json::Value& item : found["tracks"]["items"]) {
           std::string item_album = item["album"]["name"].asString();
@@ -312,9 +280,10 @@ class follower__ {
     album = letters_and_digits(album);
     std::vector<candidate__> candidates;
     for (const Json::Value& hit : results)
-      candidates.push_back({hit["title"].asString(), hit["url"].asString(),
-                            replace_all(hit["image"].asString(), "150x150.jpg", "500x500.jpg"),
-                            hit["id"].asString()});
+      candidates.push_back(
+          {hit["title"].asString(), hit["url"].asString(),
+           replace_string_all(hit["image"].asString(), "150x150.jpg", "500x500.jpg", 0),
+           hit["id"].asString()});
     auto name_fits = [&](const std::string& candidate_title) {
       std::string name = without_suffixes(candidate_title);
       if (from) name = from_source(name);
@@ -342,12 +311,12 @@ class follower__ {
     for (const candidate__& c : candidates) tried.insert(c.url.substr(public_site.size()));
     out.steps.push_back("browser search");
     http_reply site = curl_call(
-        base_ + "/jiosaavn-web/api.php?__call=search.getAlbumResults&q=" + encode(site_query));
+        base_ + "/jiosaavn-web/api.php?__call=search.getAlbumResults&q=" + url_encoder(site_query));
     std::vector<candidate__> hits;
     for (const Json::Value& hit : site.json["results"]) {
       std::string path = hit["perma_url"].asString().substr(public_site.size());
       if (!chrome_search_ && tried.count(path)) continue;
-      hits.push_back({decoded(hit["title"].asString()), path, "", ""});
+      hits.push_back({decode_html_chars(hit["title"].asString(), 0), path, "", ""});
     }
     for (std::size_t j = 0; j < hits.size(); ++j) {
       std::string number = "browser " + std::to_string(candidates.size() + j + 1);
