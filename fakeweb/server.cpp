@@ -87,12 +87,14 @@ int run_server(const catalogue__& c, const options__& o) {
     dispatch(state, req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
-  server.Get(".*", handler);
-  server.Post(".*", handler);
-  server.Put(".*", handler);
-  server.Patch(".*", handler);
-  server.Delete(".*", handler);
-  server.Options(".*", handler);
+  // Every path, also one holding a line break (%0A), which "." would not match.
+  const char* every_path = R"([\s\S]*)";
+  server.Get(every_path, handler);
+  server.Post(every_path, handler);
+  server.Put(every_path, handler);
+  server.Patch(every_path, handler);
+  server.Delete(every_path, handler);
+  server.Options(every_path, handler);
 
   int port = o.port == 0 ? server.bind_to_any_port("127.0.0.1")
                          : (server.bind_to_port("127.0.0.1", o.port) ? o.port : -1);

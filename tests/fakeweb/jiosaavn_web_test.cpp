@@ -104,6 +104,25 @@ TEST_F(JiosaavnWeb, SearchPageHoldsNoHitForAPlainGet) {
   EXPECT_NE(r.body.find("id=\"loader\""), std::string::npos);
 }
 
+TEST_F(JiosaavnWeb, OddQueriesAndPathsAreAnsweredSafely) {
+  // A query that would end the script or its string stays text inside the script.
+  http_reply r = curl_call(
+      site() + "/search/album/%3C%2Fscript%3E%3Cscript%3Ealert(1)%3C%2Fscript%3E%22%5C%0A");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.find("</script>"), r.body.rfind("</script>")) << r.body;
+  EXPECT_NE(
+      r.body.find(
+          R"(var query = "\u003c/script\u003e\u003cscript\u003ealert(1)\u003c/script\u003e\"\\\u000a";)"),
+      std::string::npos)
+      << r.body;
+  for (const char* path :
+       {"/search/album/%ZZ%", "/search/album/%00%ff", "/search/album/", "/search/album/a/b/c"})
+    EXPECT_EQ(curl_call(site() + path).status, 200) << path;
+  for (const char* path : {"/album/%2e%2e/%2e%2e", "/album/x/%00", "/song/../../etc/passwd"})
+    EXPECT_EQ(curl_call(site() + path).status, 404) << path;
+  EXPECT_EQ(curl_call(site() + "/", {"-X", "DELETE"}).status, 405);
+}
+
 TEST_F(JiosaavnWeb, SearchCallGivesTheHitsThePageShows) {
   http_reply r = curl_call(site() +
                            "/api.php?__call=search.getAlbumResults&_format=json&p=1&n=20"
