@@ -1,7 +1,6 @@
 #include "files.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "os_files.h"
 #include "text.h"
@@ -18,15 +17,6 @@ std::size_t extension_dot(const std::string& path) {
 
 void drop_cr(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
-// Whether the file holds a non-empty line; stops at the first one, so appending to a large
-// cache file does not read it whole.
-bool holds_nonempty_line(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  for (char c; in.get(c);)
-    if (c != '\n' && c != '\r') return true;
-  return false;
 }
 
 }  // namespace
@@ -79,11 +69,9 @@ claimed_file__ claim_new_file(const std::string& path) {
 }
 
 std::string text_to_string(const std::string& path) {
-  if (!exists(path)) return std::string();
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return replace_string_all(content.str(), "\r\n", "\n", 0);
+  std::string content;
+  if (!platform_read_locked(path, content)) return std::string();
+  return replace_string_all(content, "\r\n", "\n", 0);
 }
 
 long long lines_of_text(const std::string& path, int skip_empty) {
@@ -103,15 +91,9 @@ long long lines_of_text(const std::string& path, int skip_empty) {
   return count;
 }
 
-void write_to_text(const std::string& path, const std::string& text, int append, int newline_first) {
-  if (append == 0) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    return;
-  }
-  bool held = newline_first != 0 && holds_nonempty_line(path);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (held) out << '\n';
-  out << text;
+bool write_to_text(const std::string& path, const std::string& text, int append, int newline_first) {
+  if (append == 0) return platform_replace_file(path, text);
+  return platform_append_locked(path, text, newline_first != 0);
 }
 
 std::string get_last_line(const std::string& path) {

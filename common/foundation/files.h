@@ -30,13 +30,16 @@ struct claimed_file__ {
 // the file that was made (platform_create_new_file): a name taken by anything, a dangling
 // symbolic link included, is passed over like an existing file.
 claimed_file__ claim_new_file(const std::string& path);
-// Whole content with CR LF read as LF; empty when nothing exists at the path.
+// Whole content with CR LF read as LF; empty when nothing exists at the path. Read under the
+// lock that appending writers take, so a line being appended is read whole or not at all.
 std::string text_to_string(const std::string& path);
 // -1 when the file cannot be opened; a final line break is followed by one more (empty) line.
 long long lines_of_text(const std::string& path, int skip_empty);
-// append 0: create or truncate and write the text. Otherwise append, with a line break first
-// when newline_first is set and the file already holds a non-empty line.
-void write_to_text(const std::string& path, const std::string& text, int append, int newline_first);
+// append 0: the file gets the text as its whole content, replaced at once (never seen half
+// written). Otherwise the text is appended, with a line break first when newline_first is
+// set and the file already holds a non-empty line; runs appending to one file at the same
+// time never glue or tear lines. False when the text did not reach the file.
+bool write_to_text(const std::string& path, const std::string& text, int append, int newline_first);
 std::string get_last_line(const std::string& path);
 // Makes the folder and its missing parents. True when the folder exists afterwards.
 bool md_if(const std::string& folder);

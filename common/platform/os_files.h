@@ -47,6 +47,19 @@ bool platform_write_file(platform_file file, const std::string& bytes);
 // False when the file could not be closed cleanly (what was written may not all be kept).
 bool platform_close_file(platform_file file);
 
+// Appends text to the file (made when missing) under an exclusive advisory lock, as one
+// write; with line_break_first a line break goes first when the file already holds a byte
+// other than a line break. Processes appending this way never glue or tear lines, and
+// readers that take the lock (platform_read_locked) never see half a line. False when the
+// text did not reach the file.
+bool platform_append_locked(const std::string& path, const std::string& text, bool line_break_first);
+// The whole file, read under a shared advisory lock; false when it cannot be read.
+bool platform_read_locked(const std::string& path, std::string& content);
+// Gives the file a new content at once: written to a fresh file in the same folder, then
+// renamed over it, so a reader or a run that ends midway sees the old content or the new,
+// never part of it. False when it could not be done (the old content stays then).
+bool platform_replace_file(const std::string& path, const std::string& content);
+
 // Only the owner may read and write the file; a symbolic link is not followed.
 bool platform_restrict_to_user(const std::string& path);
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); empty when unknown.

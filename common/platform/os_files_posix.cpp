@@ -2,15 +2,54 @@
 #include "os_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+// flock, not fcntl locks: those are per process, and two threads of one process (or a
+// descriptor closed elsewhere in it) would defeat them.
+bool lock_descriptor(int fd, int operation) {
+  while (::flock(fd, operation) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+bool write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Whether the file holds a byte other than a line break; stops at the first one, so
+// appending to a large cache file does not read it whole.
+bool holds_nonempty_line(int fd) {
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i)
+      if (buffer[i] != '\n' && buffer[i] != '\r') return true;
+    at += n;
+  }
+}
+
+}  // namespace
 
 const char path_separator = '/';
 const char foreign_separator = '\\';
@@ -85,6 +124,51 @@ platform_file platform_create_new_file(const std::string& path, bool user_only, 
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, user_only ? 0600 : 0644);
   if (taken) *taken = fd < 0 && errno == EEXIST;
   return fd < 0 ? no_file : fd;
+}
+
+bool platform_append_locked(const std::string& path, const std::string& text, bool line_break_first) {
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = lock_descriptor(fd, LOCK_EX);
+  if (ok) ok = write_all(fd, line_break_first && holds_nonempty_line(fd) ? "\n" + text : text);
+  return ::close(fd) == 0 && ok;  // closing releases the lock
+}
+
+bool platform_read_locked(const std::string& path, std::string& content) {
+  content.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = lock_descriptor(fd, LOCK_SH);
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) content.clear();
+  return ok;
+}
+
+bool platform_replace_file(const std::string& path, const std::string& content) {
+  static std::atomic<unsigned> counter{0};
+  const std::string base = path + ".new-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = base + std::to_string(counter++);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    bool ok = write_all(fd, content);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return false;
 }
 
 platform_file platform_open_append(const std::string& path, bool user_only) {

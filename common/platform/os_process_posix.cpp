@@ -108,7 +108,7 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
     if (in_pipe[1] >= 0) fds[count++] = {in_pipe[1], POLLOUT, 0};
     if (::poll(fds, count, -1) < 0) {
       if (errno == EINTR) continue;
-      break;
+      break;  // both pipes are closed below, so a child still writing ends instead of waiting on us
     }
     if (count == 2 && fds[1].revents) {
       ssize_t n = write_no_sigpipe(in_pipe[1], input.data() + written, input.size() - written);
@@ -126,6 +126,7 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
     }
   }
   close_fd(in_pipe[1]);
+  close_fd(out_pipe[0]);
 
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0) {

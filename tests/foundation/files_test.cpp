@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "files.h"
+#include "psv.h"
 #include "temp_folder.h"
 
 namespace {
@@ -106,4 +113,79 @@ TEST(files, current_and_absolute_paths) {
   EXPECT_TRUE(change_directory("sub"));
   EXPECT_EQ(directory(), here + "/sub");
   EXPECT_FALSE(change_directory("no-such-folder"));
+}
+
+// Runs of one install append to the same cache file at the same moment, and read it while
+// others append: every line arrives whole, on a line of its own, and is read whole or not at
+// all. Many rounds, each starting on an empty file, where the "line break first" choice
+// was open to a race.
+TEST(files, appends_at_the_same_time_never_glue_or_tear_lines) {
+  current_temp_folder dir;
+  const int writers = 4;
+  auto line_of = [](int writer, int round) {
+    return "https://open.spotify.com/track/" + std::to_string(writer) + "-" + std::to_string(round) + "|" +
+           std::string(5000, static_cast<char>('a' + writer));
+  };
+  for (int round = 0; round < 100; ++round) {
+    std::string f = dir.file("songs" + std::to_string(round) + ".txt");
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+      threads.emplace_back([&, w] {
+        ++ready;
+        while (ready < writers + 1) std::this_thread::yield();
+        EXPECT_TRUE(write_to_text(f, line_of(w, round), 1, 1));
+      });
+    std::vector<std::string> seen_while_writing;
+    threads.emplace_back([&] {
+      ++ready;
+      while (ready < writers + 1) std::this_thread::yield();
+      for (int reads = 0; reads < 20; ++reads) seen_while_writing.push_back(text_to_string(f));
+    });
+    for (std::thread& t : threads) t.join();
+
+    std::vector<std::string> expected;
+    for (int w = 0; w < writers; ++w) expected.push_back(line_of(w, round));
+    std::vector<std::string> lines;
+    text_to_vector(f, lines, 0, 0, 0);
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines, expected) << "round " << round;
+    for (const std::string& text : seen_while_writing) {
+      std::vector<std::string> partial;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) partial.push_back(line);
+      for (const std::string& line : partial)
+        ASSERT_TRUE(std::find(expected.begin(), expected.end(), line) != expected.end())
+            << "round " << round << ": a torn line of " << line.size() << " bytes";
+    }
+  }
+}
+
+// A file rewritten whole (a stored track list) is never seen empty or half written by a
+// reader, and a failed rewrite leaves the old content.
+TEST(files, rewriting_whole_is_never_seen_half_done) {
+  current_temp_folder dir;
+  std::string f = dir.file("302460.json");
+  const std::string first = "{\"data\":[" + std::string(200000, '1') + "]}";
+  const std::string second = "{\"data\":[" + std::string(300000, '2') + "]}";
+  ASSERT_TRUE(write_to_text(f, first, 0, 0));
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 200; ++i) write_to_text(f, i % 2 ? first : second, 0, 0);
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads < 10) {
+    std::string seen = text_to_string(f);
+    ASSERT_TRUE(seen == first || seen == second) << "read " << reads << ": " << seen.size() << " bytes";
+    ++reads;
+  }
+  writer.join();
+  // Only the file itself is left: no temporary file stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+  std::filesystem::create_directory(dir.file("blocked.json"));  // a folder cannot be replaced by a file
+  EXPECT_FALSE(write_to_text(dir.file("blocked.json"), "x", 0, 0));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("blocked.json")));
+  EXPECT_FALSE(write_to_text(dir.file("blocked.json"), "x", 1, 1));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os_process.h"
+#include "run_program.h"
 
 namespace {
 const std::string recorder = RECORD_ARGS_EXE;
@@ -17,4 +18,9 @@ TEST(process_runner, standard_input_text_reaches_the_program) {
   EXPECT_EQ(run.status, 0);
   std::string big(1 << 20, 'k');  // more than a pipe holds: input and output must flow together
   EXPECT_EQ(platform_run({recorder}, stderr_mode::discard, "", big, true).output, big);
+}
+
+TEST(process_runner, a_failing_poll_closes_every_pipe_instead_of_hanging) {
+  program_result r = run_program({POLL_FAILURE_DRIVER});
+  EXPECT_EQ(r.status, 0) << r.output;
 }
