@@ -188,3 +188,24 @@ TEST(json, parse_and_absent_members) {
   EXPECT_FALSE(errors.empty());
   EXPECT_FALSE(fresh.isMember("name"));
 }
+
+// A text that is not one whole JSON value is no answer: nothing of it is used, not even the
+// members that came before the cut.
+TEST(json, only_whole_answers_parse) {
+  const char* const broken[] = {
+      "",
+      "{\"name\":\"Road Trip\",\"items\":[{\"id\":\"a\"},{\"id\":",
+      "{\"name\":",
+      "{\"name\":\"x\"} trailing words",
+      "{\"name\":\"x\"}{\"name\":\"y\"}",
+      "<!DOCTYPE html><html><body>Bad Gateway</body></html>",
+  };
+  for (const char* text : broken) {
+    Json::Value value;
+    EXPECT_FALSE(str2json(text, value, nullptr)) << text;
+    EXPECT_TRUE(value.isNull()) << text;
+  }
+  Json::Value whole;
+  EXPECT_TRUE(str2json(" {\"name\":\"x\"}\n", whole, nullptr));
+  EXPECT_EQ(whole["name"].asString(), "x");
+}

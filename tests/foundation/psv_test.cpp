@@ -75,7 +75,6 @@ TEST(psv, inserting_at_the_sorted_place_matches_a_full_sort) {
 }
 
 TEST(psv, a_value_that_would_split_its_line_is_refused) {
-  EXPECT_TRUE(psv_value_ok("https://www.deezer.com/track/3135553"));
-  EXPECT_TRUE(psv_value_ok(""));
-  for (const char* bad : {"a|b", "a\nb", "a\rb", "|"}) EXPECT_FALSE(psv_value_ok(bad)) << bad;
+  for (const char* ok : {"", "https://www.deezer.com/track/3135553", "a b", "a\tb"}) EXPECT_TRUE(psv_value_ok(ok)) << ok;
+  for (const char* bad : {"a|b", "|", "a\nb", "a\rb", "a\r", "\n"}) EXPECT_FALSE(psv_value_ok(bad)) << bad;
 }
