@@ -33,6 +33,12 @@ const char* const usage_text =
     "  --proxy-latency MS        image proxy answers wait MS milliseconds more\n"
     "  --site-search-delay MS    the search page shows its hits after MS ms (default 1000)\n"
     "  --site-href-first         search hit links write href before title\n"
+    "  --fault-at SERVICE:KIND:LIST   requests of the service with these numbers get a\n"
+    "                            broken answer; KIND: 500-599, html, html502, empty, cut,\n"
+    "                            drop, busy (repeatable; e.g. deezer-api:busy:2,3)\n"
+    "  --fault-every SERVICE:KIND:N   every Nth request of the service gets it\n"
+    "  --playlist-edit-at LIST   Web API requests with these numbers find every playlist\n"
+    "                            edited: one more of its first entries gone\n"
     "  --seed S                  generator seed (default 1)\n";
 
 namespace {
@@ -109,6 +115,9 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
                                                      "--proxy-fail-at",
                                                      "--proxy-latency",
                                                      "--site-search-delay",
+                                                     "--fault-at",
+                                                     "--fault-every",
+                                                     "--playlist-edit-at",
                                                      "--generate",
                                                      "--seed",
                                                      "--print-env"};
@@ -157,6 +166,12 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       ok = parse_count(v, out.proxy_latency_ms);
     } else if (a == "--site-search-delay") {
       ok = parse_count(v, out.site_search_delay_ms);
+    } else if (a == "--fault-at" || a == "--fault-every") {
+      fault_rule__ rule;
+      if (!parse_fault(v, a == "--fault-every", rule, error)) return false;
+      out.faults.push_back(rule);
+    } else if (a == "--playlist-edit-at") {
+      ok = parse_number_list(v, out.playlist_edit_at);
     } else if (a == "--generate") {
       ok = parse_count(v, out.generate);
     } else if (a == "--seed") {

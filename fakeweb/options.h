@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
+
 struct options__ {
   std::string catalogue;
   int port = 0;  // 0: any free port
@@ -28,7 +30,9 @@ struct options__ {
   int proxy_latency_ms = 0;         // on top of latency_ms
   int site_search_delay_ms = 1000;  // before the search page's script shows its hits
   bool site_href_first = false;     // hit links write href before title
-  int generate = -1;                // entries of a catalogue to generate; -1: serve
+  std::vector<fault_rule__> faults;   // --fault-at, --fault-every
+  std::set<long> playlist_edit_at;    // Web API request numbers at which playlists are edited
+  int generate = -1;  // entries of a catalogue to generate; -1: serve
   unsigned long long seed = 1;
   std::string print_env_base;
   bool help = false;

@@ -5,8 +5,9 @@
 chosen_requests__::chosen_requests__(int every, const std::set<long>& numbers)
     : every_(every), numbers_(numbers) {}
 
-bool chosen_requests__::next_is_chosen() {
-  long number = ++count_;
+long chosen_requests__::count_request() { return ++count_; }
+
+bool chosen_requests__::chosen(long number) const {
   return (every_ > 0 && number % every_ == 0) || numbers_.count(number) > 0;
 }
 

@@ -14,8 +14,12 @@ class chosen_requests__ {
  public:
   // every 0 and no numbers: nothing is chosen.
   chosen_requests__(int every, const std::set<long>& numbers);
+  // Counts one request: its number, from 1 in the order they arrive.
+  long count_request();
+  // True when the request with this number is chosen.
+  bool chosen(long number) const;
   // Counts one request; true when it is chosen.
-  bool next_is_chosen();
+  bool next_is_chosen() { return chosen(count_request()); }
 
  private:
   int every_;

@@ -45,7 +45,8 @@ void dispatch(server_state__& s, const httplib::Request& req, httplib::Response&
         (req.path.size() > prefix.size() && req.path[prefix.size()] != '/'))
       continue;
     service.answer(s, req, req.path.substr(prefix.size()), res);
-    s.log.write(service.name, req.method, req.target.substr(prefix.size()), res.status,
+    int status = s.faults.apply(service.name, res);
+    s.log.write(service.name, req.method, req.target.substr(prefix.size()), status,
                 service.log_agent ? agent_kind(req.get_header_value("User-Agent")) : "");
     return;
   }

@@ -1,11 +1,12 @@
 // What the services share while the server runs: the catalogue, the options, this server's
-// base address, the tokens handed out, the limits and failures, the covers made so far and
-// the request log.
+// base address, the tokens handed out, the limits and failures, the answer faults, the
+// covers made so far and the request log.
 #pragma once
 #include <string>
 
 #include "catalogue.h"
 #include "cover_store.h"
+#include "faults.h"
 #include "options.h"
 #include "request_limits.h"
 #include "request_log.h"
@@ -19,7 +20,8 @@ struct server_state__ {
         rate_limit(o.spotify_429_every, o.spotify_429_at),
         deezer_quota(o.deezer_quota, o.deezer_quota_seconds),
         jiosaavn_api_failures(o.jiosaavn_api_fail_every, o.jiosaavn_api_fail_at),
-        proxy_failures(o.proxy_fail_every, o.proxy_fail_at) {}
+        proxy_failures(o.proxy_fail_every, o.proxy_fail_at),
+        faults(o.faults) {}
 
   const catalogue__& catalogue;
   const options__& options;
@@ -29,6 +31,7 @@ struct server_state__ {
   deezer_quota__ deezer_quota;
   chosen_requests__ jiosaavn_api_failures;
   chosen_requests__ proxy_failures;
+  answer_faults__ faults;
   cover_store__ covers;
   request_log__ log;
 };

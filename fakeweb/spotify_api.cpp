@@ -47,6 +47,7 @@ struct request_view__ {
   httplib::Response& res;
   std::string api;
   bool user_token;
+  long number;  // among the Web API requests
 };
 
 bool valid_market(const std::string& market) {
@@ -113,6 +114,12 @@ void playlist_answer(request_view__& r, const std::vector<std::string>& parts) {
     error_answer(r.res, 404, "Resource not found");
     return;
   }
+  spotify_playlist__ edited;
+  std::size_t edits = playlist_edits(r.s.options.playlist_edit_at, r.number);
+  if (edits > 0) {
+    edited = edited_playlist(*p, edits);
+    p = &edited;
+  }
   const bool items_readable = !personal || r.user_token;
   entry_members__ items_members{true, r.s.options.track_alias};
   if (parts.size() == 3) {
@@ -172,7 +179,8 @@ void track_answer(request_view__& r, const std::string& id) {
 
 void spotify_api_answer(server_state__& s, const httplib::Request& req, const std::string& path,
                         httplib::Response& res) {
-  if (s.rate_limit.next_is_chosen()) {
+  long number = s.rate_limit.count_request();
+  if (s.rate_limit.chosen(number)) {
     rate_limited(s, res);
     return;
   }
@@ -181,7 +189,7 @@ void spotify_api_answer(server_state__& s, const httplib::Request& req, const st
     token_error(s, token.verdict, res);
     return;
   }
-  request_view__ r{s, req, res, s.base + "/spotify-api", token.user};
+  request_view__ r{s, req, res, s.base + "/spotify-api", token.user, number};
   std::vector<std::string> parts = split_path(path);
   const std::size_t n = parts.size();
   if (n < 2 || parts[0] != "v1") {

@@ -137,3 +137,12 @@ int fakeweb_server::stop(int signal_number) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
+
+std::vector<std::string> fault_options(const std::vector<std::string>& rules) {
+  std::vector<std::string> options;
+  for (const std::string& rule : rules) {
+    options.push_back("--fault-at");
+    options.push_back(rule);
+  }
+  return options;
+}

@@ -8,6 +8,10 @@
 
 #include "temp_folder.h"
 
+// fakeweb's options for broken answers: "--fault-at RULE" for each rule, such as
+// "deezer-api:busy:2,3" (fakeweb/README.md).
+std::vector<std::string> fault_options(const std::vector<std::string>& rules);
+
 class fakeweb_server {
  public:
   // options are fakeweb's own (--latency 100, --personal-tier, ...); the request log and
