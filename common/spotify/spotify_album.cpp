@@ -1,16 +1,16 @@
 #include "spotify_album.h"
 
+#include "codes.h"
 #include "json_read.h"
 #include "spotify_link.h"
 #include "spotify_request.h"
 #include "text.h"
-#include "web_request.h"
 
 namespace {
 
-// The answer parsed; throws on expiry. False when no usable answer came.
+// The answer parsed; throws on expiry. False when nothing could be asked.
 bool read_answer(const spotify_answer__& answer, Json::Value& value) {
-  str2json(answer.text, value, nullptr);
+  value = answer.json;
   if (spy_token_expired(value)) throw std::string("AccessTokenExpired");
   return answer.status == 0;
 }
@@ -45,13 +45,13 @@ Json::Value spy_get_album_json(std::string link, std::string token, std::string 
 
 Json::Value spy_search_isrc(const std::string& isrc, const std::string& token,
                             const std::string& release_date) {
+  // Only a real ISRC goes into the query: an empty one would ask for every track, and any
+  // other text could change what is asked.
+  if (!valid_isrc(isrc)) return Json::Value();
   std::string query = "isrc%3A" + isrc;
   std::string year = erase_find_found_to_end(release_date, "-");
   int year_value = 0;
   if (!release_date.empty() && s2i(year, &year_value))
     query += "%20year%3A" + std::to_string(year_value - 1) + "-" + year;
-  Json::Value answer;
-  str2json(spy_api_get("/v1/search?q=" + query + "&type=track&market=IN&limit=10", {isrc}, token).text,
-           answer, nullptr);
-  return answer;
+  return spy_api_get("/v1/search?q=" + query + "&type=track&market=IN&limit=10", {isrc}, token).json;
 }

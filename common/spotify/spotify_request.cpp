@@ -3,17 +3,15 @@
 #include <chrono>
 #include <thread>
 
+#include "backoff.h"
 #include "json_read.h"
+#include "no_answer.h"
 #include "settings.h"
 #include "spotify_stop.h"
 #include "text.h"
 #include "web_request.h"
 
 namespace {
-
-// curl appends the HTTP status and the Retry-After header after the body, on a line of
-// their own, so that one run tells the body, the status and the wait apart.
-const char status_line_config[] = "write-out = \"\\n%{http_code} %header{retry-after}\"\n";
 
 // The Retry-After seconds; 1 when absent or not a number of seconds.
 long long retry_after_seconds(const std::string& text) {
@@ -26,36 +24,34 @@ long long retry_after_seconds(const std::string& text) {
   return seconds < 1 ? 1 : seconds;
 }
 
-spotify_answer__ run_once(const std::string& request, const std::vector<std::string>& values,
-                          const std::string& config, long long* wait) {
-  spotify_answer__ answer;
-  std::string output = curl_request(request, values, &answer.status, config + status_line_config);
-  std::size_t end = output.rfind('\n');
-  if (end == std::string::npos) {
-    answer.text = output;
-    return answer;
-  }
-  answer.text = output.substr(0, end);
-  std::string trailer = output.substr(end + 1);
-  std::size_t blank = trailer.find(' ');
-  std::string code = trailer.substr(0, blank);
-  if (!s2i(code, &answer.http_code)) answer.http_code = 0;
-  *wait = retry_after_seconds(blank == std::string::npos ? std::string() : trailer.substr(blank + 1));
-  return answer;
-}
-
 }  // namespace
 
 spotify_answer__ spy_request(const std::string& request, const std::vector<std::string>& values,
                              const std::string& config) {
-  for (int waits = 0;; ++waits) {
-    long long wait = 0;
-    spotify_answer__ answer = run_once(request, values, config, &wait);
-    if (answer.http_code != 429) return answer;
-    if (wait > spy_longest_wait || waits == spy_rate_limit_retries)
-      throw spotify_stop__{spotify_stop__::rate_limited, wait};
-    std::this_thread::sleep_for(std::chrono::seconds(wait));
+  static backoff__ spotify;
+  spotify_answer__ answer;
+  // A value that cannot be sent never will be: no try, the answer of a request that got none.
+  if (!command_values_ok(values)) {
+    answer.status = 1;
+    return answer;
   }
+  bool answered = with_retries(spotify, [&] {
+    web_answer__ got = curl_answer(request, values, config);
+    for (int waits = 0; got.http_code == 429; ++waits) {
+      long long wait = retry_after_seconds(got.retry_after);
+      if (wait > spy_longest_wait || waits == spy_rate_limit_retries)
+        throw spotify_stop__{spotify_stop__::rate_limited, wait};
+      std::this_thread::sleep_for(std::chrono::seconds(wait));
+      got = curl_answer(request, values, config);
+    }
+    if (!usable_json_answer(got, answer.json)) return false;
+    answer.text = got.text;
+    answer.status = got.status;
+    answer.http_code = got.http_code;
+    return true;
+  });
+  if (!answered) throw no_answer__{"Spotify"};
+  return answer;
 }
 
 spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::string>& values,

@@ -3,6 +3,9 @@
 // out as its Retry-After says and the request made again; a wait longer than
 // spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, throws
 // spotify_stop__ (rate_limited, spotify_stop.h), since no answer can be had in this run.
+// An answer nothing can be concluded from (no response, a time-out, a 5xx, a body that is
+// not whole JSON) is asked for again after a growing wait (backoff.h); when the tries run
+// out, no_answer__ is thrown (no_answer.h), so it never reads as an empty result.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,15 +14,17 @@
 
 struct spotify_answer__ {
   std::string text;   // the answer's body
-  int status = -1;    // curl's exit status: 0 when a response arrived
-  int http_code = 0;  // 0 when no response arrived
+  int status = -1;    // 0: an answer came; 1: a refused value, nothing was asked
+  int http_code = 0;  // 0 when nothing was asked
+  Json::Value json;   // the body, parsed whole; null when nothing was asked
 };
 
 constexpr long long spy_longest_wait = 60;
 constexpr int spy_rate_limit_retries = 5;
 
 // request: what follows curl_params on the command line; values: every outside value in it
-// or in config (a refused one runs nothing: status 1, empty text); config: curl config lines.
+// or in config (a refused one runs nothing: status 1, empty text, null json); config: curl
+// config lines. Throws no_answer__ when the tries run out.
 spotify_answer__ spy_request(const std::string& request, const std::vector<std::string>& values,
                              const std::string& config);
 

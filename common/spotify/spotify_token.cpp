@@ -17,8 +17,7 @@ std::string get_spy_token(const std::string& encoded_client) {
   spotify_answer__ answer =
       spy_request(request, {encoded_client}, curl_config_header("Authorization: Basic " + encoded_client));
   if (answer.status != 0) return std::string();
-  Json::Value value;
-  str2json(answer.text, value, nullptr);
+  const Json::Value& value = answer.json;
   if (!value.isObject() || !value["access_token"].isString()) throw std::string("UnableToGetToken");
   return value["access_token"].asString();
 }

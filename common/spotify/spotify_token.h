@@ -18,21 +18,24 @@ struct spotify_session__ {
   bool save = true;    // whether a new token (and its client) is saved
 };
 
-// A token from the client-credentials grant. Empty when no response arrived. Throws
-// std::string("UnableToGetToken") when the answer holds no token (wrong or empty client).
+// A token from the client-credentials grant. Empty when the client cannot be sent (a
+// refused value). Throws std::string("UnableToGetToken") when the answer holds no token
+// (wrong or empty client), and no_answer__ when the accounts service gave no usable answer
+// (spotify_request.h): a service that is down is never taken for a wrong client.
 std::string get_spy_token(const std::string& encoded_client);
 // Saves the token and, when not empty, the client (an empty one leaves the saved client in
 // force, so later runs can still renew); appends only changed values; both files user-only.
 void token_client_saver(const std::string& token_path, const std::string& client_path,
                         const std::string& token, const std::string& client);
 // A new token from the client, else from the saved client; saved with the encoded client
-// when save is set. "UnableToGetToken" passes through and nothing is saved then.
+// when save is set. "UnableToGetToken" and no_answer__ pass through, and nothing is saved then.
 std::string generate_and_save_spy_token(const std::string& token_path, const std::string& client_path,
                                         std::string client, bool save);
 
 // Replaces session.token with a new one from session.client, saved into token_file and
 // client_file when session.save is set. Throws spotify_stop__ (spotify_stop.h):
-// expired_in_run when no client is known, no_token_from_client when the client gets no token.
+// expired_in_run when no client is known, no_token_from_client when the client gets no token;
+// no_answer__ passes through (the request that needed the token gets no answer this time).
 void spy_renew_token(spotify_session__& session);
 
 // Runs request(session.token). When it throws "AccessTokenExpired" or answers with an

@@ -1,25 +1,28 @@
 #include "spotify_track.h"
 
 #include "json_read.h"
+#include "no_answer.h"
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_link.h"
 #include "spotify_request.h"
 #include "text.h"
-#include "web_request.h"
 
 const char spy_playlist_refused_message[] =
     "\tSpotify refused to list the songs of this playlist (403 Forbidden): this access token "
     "may not read it...";
 const char spy_playlist_incomplete_message[] =
     "\tPlaylist could not be read completely from Spotify, nothing converted...";
+const char spy_playlist_changing_message[] =
+    "\tPlaylist kept changing while it was read from Spotify, nothing converted, try again later...";
 
 namespace {
 
 // Both forms of each object that the entries carry: "item" is today's name, "track" the
 // older one that some apps still get.
 const char entries_query[] =
-    "?fields=next%2Citems(item(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
+    "?fields=next%2Ctotal"
+    "%2Citems(item(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
     "%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_ids%2Ctrack_number%2Ctype%2Curi)"
     "%2Ctrack(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
     "%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_ids%2Ctrack_number%2Ctype%2Curi))&offset=";
@@ -61,17 +64,26 @@ spy_tag__ entry_record(const Json::Value& entry) {
 }
 
 // Appends every entry of the playlist, page after page; the result says whether all came.
-int read_entries(const std::string& id, std::vector<spy_tag__>& tracks, const std::string& token,
-                 const std::string& playlist, const std::string& playlist_link) {
+// spy_playlist_changing: the playlist was edited meanwhile (its total differs between pages,
+// or from the entries read), so later pages are shifted against the first and entries may
+// be missed; the reading stops there.
+int read_pages(const std::string& id, std::vector<spy_tag__>& tracks, const std::string& token,
+               const std::string& playlist, const std::string& playlist_link) {
+  const std::size_t before = tracks.size();
+  int total = -1;
   for (long long offset = 0;; offset += 100) {
     spotify_answer__ answer =
         spy_api_get("/v1/playlists/" + id + "/items" + entries_query + std::to_string(offset), {id}, token);
-    Json::Value page;
-    str2json(answer.text, page, nullptr);
+    const Json::Value& page = answer.json;
     if (spy_token_expired(page)) throw std::string("AccessTokenExpired");
     if (answer.http_code == 403) return spy_playlist_refused;
     const Json::Value& items = json_member(page, "items");
     if (answer.status != 0 || !items.isArray()) return spy_playlist_incomplete;
+    const Json::Value& page_total = json_member(page, "total");
+    if (page_total.isInt()) {
+      if (total >= 0 && page_total.asInt() != total) return spy_playlist_changing;
+      total = page_total.asInt();
+    }
     std::int32_t position = 0;
     for (const Json::Value& entry : items) {
       spy_tag__ tag = entry_record(entry);
@@ -80,7 +92,21 @@ int read_entries(const std::string& id, std::vector<spy_tag__>& tracks, const st
       tag.position = ++position;
       tracks.push_back(tag);
     }
-    if (json_text(json_member(page, "next")).empty()) return spy_playlist_read;
+    if (json_text(json_member(page, "next")).empty()) {
+      bool all = total < 0 || tracks.size() - before == static_cast<std::size_t>(total);
+      return all ? spy_playlist_read : spy_playlist_changing;
+    }
+  }
+}
+
+// A playlist edited while it is read is read again from its start, a few times at most.
+int read_entries(const std::string& id, std::vector<spy_tag__>& tracks, const std::string& token,
+                 const std::string& playlist, const std::string& playlist_link) {
+  const std::size_t before = tracks.size();
+  for (int reading = 0;; ++reading) {
+    int result = read_pages(id, tracks, token, playlist, playlist_link);
+    if (result != spy_playlist_changing || reading == spy_playlist_rereads) return result;
+    tracks.resize(before);
   }
 }
 
@@ -91,9 +117,13 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
   std::string id = spy_link_id(link, "playlist");
   if (id.empty()) return spy_playlist_failed;
 
-  spotify_answer__ answer = spy_api_get("/v1/playlists/" + id + "?fields=name", {id}, token);
-  Json::Value named;
-  str2json(answer.text, named, nullptr);
+  spotify_answer__ answer;
+  try {
+    answer = spy_api_get("/v1/playlists/" + id + "?fields=name", {id}, token);
+  } catch (const no_answer__&) {
+    return spy_playlist_incomplete;
+  }
+  const Json::Value& named = answer.json;
   if (spy_token_expired(named)) throw std::string("AccessTokenExpired");
   if (answer.status != 0 || !named.isObject() || !named.isMember("name")) return spy_playlist_failed;
   // The name becomes one file name: the system's folder separator must not split it.
@@ -106,6 +136,8 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
   int result;
   try {
     result = read_entries(id, tracks, token, playlist, playlist_link);
+  } catch (const no_answer__&) {
+    result = spy_playlist_incomplete;
   } catch (...) {
     tracks.resize(before);
     throw;

@@ -29,16 +29,23 @@ struct spy_tag__ {
 constexpr int spy_playlist_failed = 0;      // not a playlist link, or its name unreadable
 constexpr int spy_playlist_read = 1;        // read whole (an empty playlist included)
 constexpr int spy_playlist_refused = 2;     // Spotify refuses this token the entries (403)
-constexpr int spy_playlist_incomplete = 3;  // a page of entries could not be read
+constexpr int spy_playlist_incomplete = 3;  // Spotify gave no usable answer for the name or a page
+constexpr int spy_playlist_changing = 4;    // edited while read, every time it was read
 
-// The run frame's messages for the two results that end a run besides "\tFailed...".
+// Readings again from the start, at most, of a playlist edited while it was read.
+constexpr int spy_playlist_rereads = 3;
+
+// The run frame's messages for the results that end a run besides "\tFailed...".
 extern const char spy_playlist_refused_message[];
 extern const char spy_playlist_incomplete_message[];
+extern const char spy_playlist_changing_message[];
 
 // link: a web link holding the web host + "/playlist/", or a "spotify:playlist:" URI;
 // anything else gives spy_playlist_failed without a request. Records are appended to
 // tracks, one per entry in playlist order. playlist_name is set when the name is read.
-// name_override, when not empty, stands in every record's playlist field instead.
+// name_override, when not empty, stands in every record's playlist field instead. A playlist
+// whose total changes between its pages was edited while it was read: it is read again from
+// its start, at most spy_playlist_rereads times.
 // Throws std::string("AccessTokenExpired") when Spotify says the token expired.
 // A 429 is waited out, or throws spotify_stop__ when it cannot be (spotify_request.h).
 int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string token,

@@ -1,5 +1,6 @@
-// Through a stand-in for curl that records every run and can fail one: no secret on any
-// command line, and requests that get no response are reported, never taken as the whole.
+// Through a stand-in for curl that records every run and can fail some: no secret on any
+// command line; a request that gets no response is made again, and one that never gets one
+// is reported, never taken as the whole or as an empty result.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "json_read.h"
+#include "no_answer.h"
 #include "spotify_album.h"
 #include "spotify_environment.h"
 #include "spotify_token.h"
@@ -32,10 +35,13 @@ class RecordingCurl : public ::testing::Test {
   int run_count() const { return std::atoi(file_text(runs_.file("count")).c_str()); }
   std::string arguments(int run) const { return file_text(runs_.file("args." + std::to_string(run))); }
   std::string input(int run) const { return file_text(runs_.file("stdin." + std::to_string(run))); }
-  // The next run with this number (counted from now) ends without a response.
-  void fail_run(int from_now) const {
-    std::ofstream(runs_.file("fail_at")) << run_count() + from_now;
+  // The runs with these numbers (counted from now) end without a response.
+  void fail_runs(const std::vector<int>& from_now) const {
+    std::ofstream list(runs_.file("fail_at"));
+    for (int run : from_now) list << run_count() + run << ' ';
   }
+  // The run with this number fails, and so do the tries after it: it never gets a response.
+  void fail_for_good(int from_now) const { fail_runs({from_now, from_now + 1, from_now + 2, from_now + 3, from_now + 4}); }
 
   temp_folder runs_;
 };
@@ -65,39 +71,52 @@ TEST_F(RecordingCurl, SecretsReachCurlOnItsStandardInputOnly) {
   }
 }
 
-TEST_F(RecordingCurl, PlaylistWhosePageGetsNoResponseIsReportedAndLeavesNoRecords) {
+TEST_F(RecordingCurl, RequestsThatGetNoResponseOnceAreMadeAgain) {
   std::string token = client_token();
-  struct failing_case__ {
-    int run;  // 1: the name, 2: the first page, 3: the second page
-    int result;
-  };
-  const failing_case__ cases[] = {
-      {1, spy_playlist_failed},
-      {2, spy_playlist_incomplete},
-      {3, spy_playlist_incomplete},
-  };
-  for (const failing_case__& c : cases) {
-    SCOPED_TRACE("failing run " + std::to_string(c.run));
-    fail_run(c.run);
+  // The name, the first page and the second page of the playlist each fail once.
+  fail_runs({1, 3, 5});
+  int before = run_count();
+  std::vector<spy_tag__> tracks;
+  std::string name;
+  EXPECT_EQ(spy_pl2tags(std::string("spotify:playlist:") + test_catalogue::long_road, tracks, token, name, ""),
+            spy_playlist_read);
+  EXPECT_EQ(tracks.size(), 250u);
+  EXPECT_EQ(run_count() - before, 7);  // four requests, three of them twice
+
+  fail_runs({1, 3});
+  EXPECT_EQ(json_int(json_member(json_member(spy_get_album_json(std::string("spotify:album:") +
+                                                                    test_catalogue::fifty_one_songs,
+                                                                token, "IN"),
+                                             "tracks"),
+                                 "total")),
+            51);
+  fail_runs({1});
+  EXPECT_FALSE(get_spy_token(encoded_client()).empty());
+}
+
+TEST_F(RecordingCurl, PlaylistWhosePageNeverGetsAResponseIsReportedAndLeavesNoRecords) {
+  std::string token = client_token();
+  for (int run : {1, 3}) {  // the name, the second page
+    SCOPED_TRACE("failing run " + std::to_string(run));
+    fail_for_good(run);
     std::vector<spy_tag__> tracks(1);
     std::string name;
     EXPECT_EQ(spy_pl2tags(std::string("spotify:playlist:") + test_catalogue::long_road, tracks, token, name, ""),
-              c.result);
+              spy_playlist_incomplete);
     EXPECT_EQ(tracks.size(), 1u);
   }
   EXPECT_NE(std::string(spy_playlist_incomplete_message).find("nothing converted"), std::string::npos);
 }
 
-TEST_F(RecordingCurl, AlbumWhoseLaterPageGetsNoResponseIsNull) {
+// "No response" is never an empty result: the album and the token are not "not found" or
+// "wrong client" when Spotify could not be reached.
+TEST_F(RecordingCurl, AlbumAndTokenThatNeverGetAResponseAreNoAnswer) {
   std::string token = client_token();
-  fail_run(2);
-  EXPECT_TRUE(spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "IN")
-                  .isNull());
-}
-
-TEST_F(RecordingCurl, TokenRequestWithoutResponseGivesTheEmptyToken) {
-  fail_run(1);
-  EXPECT_EQ(get_spy_token(encoded_client()), "");
+  fail_for_good(2);
+  EXPECT_THROW(spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "IN"),
+               no_answer__);
+  fail_for_good(1);
+  EXPECT_THROW(get_spy_token(encoded_client()), no_answer__);
 }
 
 }  // namespace
