@@ -24,6 +24,18 @@ void insert(std::vector<std::string>& cache, std::uint64_t& count, const std::st
   count = cache.size();
 }
 
+// A value holding "|" or a line break would make a line that reads back as other pairs:
+// such a pair is refused, never written. A line that cannot be written is still used in
+// this run; the run says once, at its end, that some could not be stored.
+bool add_line(const std::string& file, std::vector<std::string>& cache, std::uint64_t& count,
+              const std::string& key, const std::string& value) {
+  if (!psv_field_ok(key) || !psv_field_ok(value)) return false;
+  std::string line = key + "|" + value;
+  if (!write_to_text(file, line, 1, 1)) cache_unwritten = true;
+  insert(cache, count, line);
+  return true;
+}
+
 }  // namespace
 
 void load_caches() {
@@ -39,16 +51,12 @@ std::string song_cache_value(const std::string& key) { return value_of(conv_song
 
 std::string album_cache_value(const std::string& key) { return value_of(conv_albums, vsca, key); }
 
-void add_song_line(const std::string& key, const std::string& value) {
-  std::string line = key + "|" + value;
-  write_to_text(songs_file, line, 1, 1);
-  insert(conv_songs, vscs, line);
+bool add_song_line(const std::string& key, const std::string& value) {
+  return add_line(songs_file, conv_songs, vscs, key, value);
 }
 
-void add_album_line(const std::string& key, const std::string& value) {
-  std::string line = key + "|" + value;
-  write_to_text(albums_file, line, 1, 1);
-  insert(conv_albums, vsca, line);
+bool add_album_line(const std::string& key, const std::string& value) {
+  return add_line(albums_file, conv_albums, vsca, key, value);
 }
 
 void remember_album(const std::string& key, const std::string& value) {

@@ -9,6 +9,7 @@
 #include "credential_file.h"
 #include "exiting.h"
 #include "files.h"
+#include "no_answer.h"
 #include "os_files.h"
 #include "os_protect.h"
 #include "os_terminal.h"
@@ -132,6 +133,8 @@ void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, cons
       exiting(spy_playlist_refused_message, true);
     case spy_playlist_incomplete:
       exiting(spy_playlist_incomplete_message, true);
+    case spy_playlist_changing:
+      exiting(spy_playlist_changing_message, true);
     default:
       exiting("\tFailed...", true);
   }
@@ -177,6 +180,12 @@ std::string summary(const run_profile__& profile, std::uint64_t n) {
   if (found == n) return profile.all_found_summary;
   if (found == 0) return "\tConversion failed badly...";
   return "\t" + std::to_string(found) + " of " + std::to_string(n) + profile.some_found_ending;
+}
+
+// Songs a service did not answer for are not "not found": the user hears how many to try again.
+std::string unanswered_line(std::uint64_t unanswered) {
+  return "\n\t" + std::to_string(unanswered) + (unanswered == 1 ? " song" : " songs") +
+         " could not be checked: a service did not answer, try again later...";
 }
 
 }  // namespace
@@ -249,6 +258,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     choose_token_and_read(in.link, session, tracks, playlist_name);
   } catch (const spotify_stop__& stop) {
     end_run(stop);
+  } catch (const no_answer__&) {
+    exiting("\tSpotify did not answer the access token request, try again later...", true);
   }
   if (session.client.empty()) session.client = read_credential(client_file);
   if (tracks.empty()) exiting("\tPlaylist is EMPTY...", true);
@@ -260,6 +271,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   bar.title_width = 37;
   conversion.assign(n, std::string());
   found = 0;
+  std::uint64_t unanswered = 0;
   for (pos = 0; pos < n; ++pos) {
     pauser.resume();
     spy_tag__& track = tracks[pos];
@@ -274,6 +286,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       profile.convert_track(track, pos, session);
     } catch (const spotify_stop__& stop) {
       end_run(stop);
+    } catch (const no_answer__&) {
+      ++unanswered;  // the song goes to the failed file; a later run may find it
     }
     if (bar.enabled && pos + 1 == n) {
       bar.status_text = "Found : " + std::to_string(found);
@@ -292,7 +306,11 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   found = written.converted_count;
   // Links that reach no file would be lost: that is no success.
   std::string message = summary(profile, n);
+  if (unanswered) message += unanswered_line(unanswered);
   for (const std::string& path : written.unwritten)
     message += "\n\tUnable to write " + without_control_chars(path) + "...";
+  if (cache_unwritten)
+    message += "\n\tSome findings could not be stored in " + without_control_chars(home.folder + sf) +
+               ", later runs will look for them again...";
   exiting(message, !written.unwritten.empty());
 }

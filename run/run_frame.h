@@ -27,7 +27,8 @@ struct run_profile__ {
   // Sets the program's own folder globals (after the work folder is set) and returns the
   // folders to make, in order; the first one is tested and named when it cannot be made.
   std::function<std::vector<std::string>()> folders;
-  // May throw spotify_stop__ (spotify_stop.h): the run then ends with its message.
+  // May throw spotify_stop__ (spotify_stop.h): the run then ends with its message; or
+  // no_answer__ (no_answer.h): the song is not converted and counted as not checked.
   std::function<void(spy_tag__& track, std::uint64_t index, spotify_session__& session)> convert_track;
 };
 

@@ -9,6 +9,7 @@ std::vector<std::string> conv_songs;
 std::vector<std::string> conv_albums;
 std::uint64_t vscs = 0;
 std::uint64_t vsca = 0;
+bool cache_unwritten = false;
 std::string sf;
 std::string albums_file;
 std::string songs_file;

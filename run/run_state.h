@@ -12,6 +12,8 @@ extern std::vector<std::string> conv_songs;   // song cache lines, sorted by col
 extern std::vector<std::string> conv_albums;  // album cache lines, sorted by column 1
 extern std::uint64_t vscs;                    // lines in conv_songs
 extern std::uint64_t vsca;                    // lines in conv_albums
+// A cache line or a stored answer could not be written in this run; the run says so once.
+extern bool cache_unwritten;
 
 // The work folder (relative to the executable's folder, with a trailing separator) and the
 // two cache files in it.

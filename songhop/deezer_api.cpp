@@ -1,9 +1,13 @@
 #include "deezer_api.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
+#include "backoff.h"
+#include "codes.h"
 #include "json_read.h"
+#include "no_answer.h"
 #include "settings.h"
 #include "web_request.h"
 
@@ -12,9 +16,9 @@ namespace {
 // Deezer counts 50 requests in any 5 seconds; these waits add up to more than one window.
 const int quota_waits_ms[] = {1000, 2000, 3000, 5000, 5000};
 
-bool quota_error(const Json::Value& answer) {
-  return json_int(json_member(json_member(answer, "error"), "code")) == 4;
-}
+// Deezer's error codes (every error comes with HTTP 200).
+constexpr int quota_code = 4;      // "Quota limit exceeded"
+constexpr int no_data_code = 800;  // "no data": what was asked for does not exist
 
 // Addresses taken from answers are followed only when they lead back to the Deezer API: any
 // other text (another scheme, a word curl would read as an option) is never handed to curl.
@@ -33,20 +37,38 @@ std::string compact(const Json::Value& value) {
 }  // namespace
 
 std::string deezer_get(const std::string& address, Json::Value& value) {
-  for (std::size_t attempt = 0;; ++attempt) {
-    value = Json::Value();
-    std::string text = curl_request("\"" + address + "\"", {address}, nullptr);
-    str2json(text, value, nullptr);
-    if (!quota_error(value) || attempt == std::size(quota_waits_ms)) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(quota_waits_ms[attempt]));
-  }
+  static backoff__ deezer;
+  value = Json::Value();
+  if (!command_value_ok(address)) return std::string();
+  std::string text;
+  std::size_t quota_waits = 0;  // for the whole request, over all its tries
+  bool answered = with_retries(deezer, [&] {
+    for (;;) {
+      web_answer__ answer = curl_answer("\"" + address + "\"", {address});
+      Json::Value parsed;
+      if (!usable_json_answer(answer, parsed)) return false;
+      const Json::Value& error = json_member(parsed, "error");
+      int code = json_int(json_member(error, "code"));
+      if (error.isNull() || code == no_data_code) {
+        value = parsed;
+        text = answer.text;
+        return true;
+      }
+      // Any other error ("Service busy", an unknown path, ...) says nothing about the album
+      // or the track: it is asked again like a server error.
+      if (code != quota_code || quota_waits == std::size(quota_waits_ms)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(quota_waits_ms[quota_waits++]));
+    }
+  });
+  if (!answered) throw no_answer__{"Deezer"};
+  return text;
 }
 
 std::string deezer_album_by_upc(const std::string& upc, Json::Value& value) {
   std::size_t first = upc.find_first_not_of('0');
   std::string bare = first == std::string::npos ? std::string() : upc.substr(first);
-  // No UPC (an album known by its EAN only): no Deezer album can match, no request.
-  if (bare.empty()) {
+  // No UPC (an album known by its EAN only), or not one: no Deezer album can match, no request.
+  if (!valid_upc(bare)) {
     value = Json::Value();
     return std::string();
   }
@@ -79,5 +101,11 @@ std::string deezer_album_tracks(const std::string& tracklist_address) {
 }
 
 std::string deezer_track_by_isrc(const std::string& isrc, Json::Value& value) {
+  // Only a real ISRC is asked for: an empty one can match nothing, another text could
+  // change the address.
+  if (!valid_isrc(isrc)) {
+    value = Json::Value();
+    return std::string();
+  }
   return deezer_get(settings().deezer_api_url + "/track/isrc:" + isrc, value);
 }

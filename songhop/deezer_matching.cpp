@@ -4,8 +4,10 @@
 
 #include "caches.h"
 #include "deezer_api.h"
+#include "deezer_links.h"
 #include "files.h"
 #include "json_read.h"
+#include "no_answer.h"
 #include "os_files.h"
 #include "run_state.h"
 #include "spotify_album.h"
@@ -23,10 +25,19 @@ void set_deezer_folders() {
 
 namespace {
 
-// The stored track list of a Deezer album: named after the last segment of its link.
+// The stored track list of a Deezer album: named after the album id, the digits that end
+// its link. Empty for a link that is not a Deezer album's.
 std::string track_list_file(const std::string& album_link) {
-  std::string id = replace_string_all(erase_rfind(album_link, "/"), std::string(1, path_separator), "_", 0);
-  return id.empty() ? std::string() : datjf + validate_path(id) + ".json";
+  return deezer_album_link(album_link) ? datjf + erase_rfind(album_link, "/") + ".json" : std::string();
+}
+
+// A stored track list worth matching against: whole JSON that lists tracks. A missing,
+// empty or unreadable file is none, and settles nothing about its album.
+bool holds_tracks(const std::string& stored) {
+  Json::Value list;
+  if (!str2json(stored, list, nullptr)) return false;
+  const Json::Value& data = json_member(list, "data");
+  return json_int(json_member(list, "total")) > 0 && data.isArray() && !data.empty();
 }
 
 bool lacks_external_ids(const Json::Value& album) { return json_member(album, "external_ids").isNull(); }
@@ -35,22 +46,22 @@ Json::Value read_album(const std::string& link, spotify_session__& session) {
   return spy_with_renewal(session, [&](const std::string& token) { return spy_get_album_json(link, token, "IN"); });
 }
 
-// What Deezer said of the album with a Spotify album's UPC.
+// What Deezer said of the album with a Spotify album's UPC. When Deezer gives no usable
+// answer, no_answer__ is thrown instead: nothing can be concluded then.
 enum class deezer_album__ {
   song_found,  // the album's track list holds the track
   listed,      // the album exists; its track list was read and lacks the track
   unknown,     // Deezer has no album with that UPC (or the album has no UPC)
-  no_answer,   // no usable answer: nothing can be concluded
 };
 
 deezer_album__ try_deezer_album(spy_tag__& track, const Json::Value& spotify_album, int mode) {
   Json::Value album;
-  std::string answer =
-      deezer_album_by_upc(json_text(json_member(json_member(spotify_album, "external_ids"), "upc")), album);
-  if (json_member(album, "id").isNull())
-    return json_member(album, "error").isObject() || answer.empty() ? deezer_album__::unknown
-                                                                    : deezer_album__::no_answer;
+  deezer_album_by_upc(json_text(json_member(json_member(spotify_album, "external_ids"), "upc")), album);
+  if (json_member(album, "id").isNull()) return deezer_album__::unknown;
   std::string list = deezer_album_tracks(json_text(json_member(album, "tracklist")));
+  // A track list address that leads away from Deezer, or a list that breaks off, tells
+  // nothing about the album.
+  if (list.empty()) throw no_answer__{"Deezer"};
   return match_song_in_album(track, list, json_text(json_member(album, "link")), mode, "")
              ? deezer_album__::song_found
              : deezer_album__::listed;
@@ -59,7 +70,8 @@ deezer_album__ try_deezer_album(spy_tag__& track, const Json::Value& spotify_alb
 // Spotify albums whose own-album step is done for this run; its answers cannot change within
 // a run, so later tracks of the album ask nothing again. true: the album has no external ids,
 // which ends its tracks; false: Deezer has no album for its UPC, or the album's track list
-// was read and stored (later tracks find it through the album cache).
+// was read (later tracks find it through the album cache). Only answers are remembered: a
+// request that got none throws before anything is kept.
 std::unordered_map<std::string, bool> own_album_done;
 
 }  // namespace
@@ -71,17 +83,23 @@ int match_song_in_album(spy_tag__& track, const std::string& track_list, const s
     Json::Value list;
     str2json(track_list, list, nullptr);
     if (json_int(json_member(list, "total")) == 0) return 0;
-    for (const Json::Value& element : json_member(list, "data")) {
-      if (json_text(json_member(element, "isrc")) == track.isrc) {
-        deezer_link = json_text(json_member(element, "link"));
-        break;
+    // An empty ISRC matches nothing: two unknown recordings are not the same recording.
+    if (!track.isrc.empty()) {
+      for (const Json::Value& element : json_member(list, "data")) {
+        if (json_text(json_member(element, "isrc")) == track.isrc) {
+          deezer_link = json_text(json_member(element, "link"));
+          break;
+        }
       }
     }
+    // An album link that is not a Deezer album's names no file and goes into no cache line.
     std::string file = track_list_file(album_link);
-    if (mode != 0 && !file.empty()) write_to_text(file, track_list, 0, 0);
-    if (mode == 2) add_album_line(track.album_link, album_link);
+    if (mode != 0 && !file.empty() && !write_to_text(file, track_list, 0, 0)) cache_unwritten = true;
+    if (mode == 2 && !file.empty() && album_cache_value(track.album_link) != album_link)
+      add_album_line(track.album_link, album_link);
     if (deezer_link.empty()) return 0;
   }
+  if (!deezer_track_link(deezer_link)) return 0;
   conversion[pos] = deezer_link;
   add_song_line(track.link, deezer_link);
   ++found;
@@ -90,34 +108,46 @@ int match_song_in_album(spy_tag__& track, const std::string& track_list, const s
 
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session) {
   (void)index;  // pos already points at the track
-  // 1. Song cache: no request at all.
+  // 1. Song cache: no request at all. A value that is no Deezer track link (a damaged line)
+  // is no hit.
   std::string cached = song_cache_value(track.link);
-  if (!cached.empty()) {
+  if (deezer_track_link(cached)) {
     conversion[pos] = cached;
     ++found;
     return;
   }
 
-  // 2. Album cache and the stored track list.
+  // 2. Album cache and the stored track list. A list that lacks the track settles its album:
+  // the album is not asked about again. A list that is missing, empty or unreadable settles
+  // nothing: the album's own way is taken again, even when this run took it before.
+  bool album_settled = false;
+  bool list_unreadable = false;
   std::string deezer_album = album_cache_value(track.album_link);
-  if (!deezer_album.empty()) {
+  if (deezer_album_link(deezer_album)) {
     std::string stored = text_to_string(track_list_file(deezer_album));
-    if (match_song_in_album(track, stored, deezer_album, 1, "")) return;
+    if (!holds_tracks(stored))
+      list_unreadable = true;
+    else if (match_song_in_album(track, stored, deezer_album, 1, ""))
+      return;
+    else
+      album_settled = true;
   }
 
   // 3. The track's own album, by its UPC.
-  auto done = own_album_done.find(track.album_link);
-  if (done != own_album_done.end()) {
-    if (done->second) return;
-  } else {
-    Json::Value own_album = read_album(track.album_link, session);
-    if (lacks_external_ids(own_album)) {
-      if (!own_album.isNull()) own_album_done[track.album_link] = true;
-      return;
+  if (!album_settled) {
+    auto done = own_album_done.find(track.album_link);
+    if (done != own_album_done.end() && !list_unreadable) {
+      if (done->second) return;
+    } else {
+      Json::Value own_album = read_album(track.album_link, session);
+      if (lacks_external_ids(own_album)) {
+        if (!own_album.isNull()) own_album_done[track.album_link] = true;
+        return;
+      }
+      deezer_album__ outcome = try_deezer_album(track, own_album, 2);
+      own_album_done[track.album_link] = false;
+      if (outcome == deezer_album__::song_found) return;
     }
-    deezer_album__ outcome = try_deezer_album(track, own_album, 2);
-    if (outcome != deezer_album__::no_answer) own_album_done[track.album_link] = false;
-    if (outcome == deezer_album__::song_found) return;
   }
 
   // 4. A song from a film or show: the soundtrack albums that hold its ISRC.

@@ -15,11 +15,14 @@ void set_deezer_folders();
 
 // Converts the track at pos: on success its link is in conversion[pos], found grew by one and
 // (except on a song cache hit) the song cache holds the pair. May renew session.token.
-// Throws spotify_stop__ when Spotify cannot answer in this run.
+// Throws spotify_stop__ when Spotify cannot answer in this run, and no_answer__ when a
+// service gave no usable answer for this track: then nothing is concluded or remembered.
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);
 
 // Looks the track's ISRC up in a Deezer track list answer, or records link when it is not
 // empty. mode 0 stores nothing of the album, 1 stores the track list file, 2 also adds an
-// album cache line. 1 when the track was found.
+// album cache line unless the cache holds it already; an album link that is not a Deezer
+// album's stores nothing. An empty ISRC matches nothing, and a link that is not a Deezer
+// track's is no match. 1 when the track was found.
 int match_song_in_album(spy_tag__& track, const std::string& track_list, const std::string& album_link,
                         int mode, const std::string& link);

@@ -83,7 +83,8 @@ TEST(Caches, AlbumMatchedBeforeIsLookedUpInItsStoredTrackList) {
   std::vector<std::string> converted = file_lines(songhop.started("Every Road_converted.txt"));
   ASSERT_EQ(converted.size(), 12u);
   EXPECT_EQ(converted.front(), track_link("e3QfnOQSvSlYjXX1yFeAUY") + "|" + stored_link);
-  // Fever is not in the stored list: its own album is read and matched anew.
+  // Fever is not in the stored list, which settles the album: the album is not asked about
+  // again, and Fever is looked up by its ISRC.
   EXPECT_EQ(converted[10], every_road_results().converted[10]);
   EXPECT_EQ(converted.back(), converted.front());
 
@@ -92,8 +93,17 @@ TEST(Caches, AlbumMatchedBeforeIsLookedUpInItsStoredTrackList) {
   std::vector<std::string> log = request_log(server);
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[3], "spotify-api GET /v1/albums/EEQy1jlb2S8nXhxdQaQi64 200");
+  auto count = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
+  EXPECT_EQ(count("spotify-api GET /v1/albums/" + std::string(sample::midnight_harbour) + " 200"), 0);
+  EXPECT_EQ(count("deezer-api GET /album/upc:195916707034 200"), 0);
+  EXPECT_EQ(count("deezer-api GET /track/isrc:GBLNT1900004 200"), 1);
   EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")).front(),
             track_link("e3QfnOQSvSlYjXX1yFeAUY") + "|" + stored_link);
+  // The album's line is not written again.
+  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/albums.txt")).front(),
+            "https://open.spotify.com/album/" + std::string(sample::midnight_harbour) +
+                "|https://www.deezer.com/album/302460");
+  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/albums.txt")).size(), 7u);
 }
 
 }  // namespace

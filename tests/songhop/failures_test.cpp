@@ -125,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "not read it...",
                      true,
                      true},
+        // A token service that does not answer is no wrong client.
+        failure_case{"TokenServiceDoesNotAnswer",
+                     {"--fault-every", "spotify-accounts:503:1"},
+                     [](const fakeweb_server&) { return with_client(road_trip); },
+                     "\tSpotify did not answer the access token request, try again later...",
+                     false,
+                     false},
+        // The playlist's name never comes: it is not a playlist that does not exist.
+        failure_case{"PlaylistNameNeverAnswered",
+                     {"--fault-every", "spotify-api:html502:1"},
+                     [](const fakeweb_server&) { return with_client(road_trip); },
+                     "\tPlaylist could not be read completely from Spotify, nothing converted...",
+                     true,
+                     true},
+        // Edited between its pages at every reading: never converted with an entry skipped.
+        failure_case{"PlaylistKeptChanging",
+                     {"--playlist-edit-at", "3,5,7,9"},
+                     [](const fakeweb_server&) { return with_client(playlist_link(sample::long_haul)); },
+                     "\tPlaylist kept changing while it was read from Spotify, nothing converted, try again "
+                     "later...",
+                     true,
+                     true},
         // The second page of three cannot be had in this run: nothing is converted.
         failure_case{"PlaylistNotReadWhole",
                      {"--spotify-429-at", "3", "--retry-after", "120"},

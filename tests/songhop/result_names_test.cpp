@@ -86,7 +86,8 @@ TEST(ResultNames, AllFoundLeavesNoFailedFile) {
   EXPECT_EQ(file_lines(songhop.started("Long Haul_converted.txt")).size(), 250u);
 }
 
-// Deezer out of reach: no song is found, and no converted file is made.
+// Deezer out of reach: no song is found, and no converted file is made. The songs that
+// needed Deezer are not "not found": the run says they could not be checked.
 TEST(ResultNames, NoneFoundLeavesNoConvertedFile) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -97,7 +98,9 @@ TEST(ResultNames, NoneFoundLeavesNoConvertedFile) {
       songhop.run(server, {playlist_link(sample::road_trip), "--client", sample_client()},
                   {{"DEEZER_API_URL", "http://127.0.0.1:" + std::to_string(deezer.port()) + "/deezer-api"}});
   EXPECT_EQ(r.status, 0) << r.output;
-  std::string summary = "\n\tConversion failed badly...\n";
+  std::string summary =
+      "\n\tConversion failed badly...\n\t8 songs could not be checked: a service did not answer, try again "
+      "later...\n";
   EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
   EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_failed.txt"});
   EXPECT_EQ(file_lines(songhop.started("Road Trip_failed.txt")).size(), 9u);

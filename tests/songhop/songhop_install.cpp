@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "curl_call.h"
 #include "sample_catalogue.h"
@@ -35,6 +36,22 @@ program_result songhop_install::run(const fakeweb_server& server, const std::vec
   program_result result = run_program(argv, input);
   std::filesystem::current_path(here);
   return result;
+}
+
+std::vector<program_result> songhop_install::run_at_once(const fakeweb_server& server,
+                                                         const std::vector<std::string>& args, int count) const {
+  // Environment and folder are set before the threads start, and are the same for all.
+  for (const auto& [name, value] : environment(server)) setenv(name.c_str(), value.c_str(), 1);
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(start_folder.path());
+  std::vector<std::string> argv = {exe()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<program_result> results(static_cast<std::size_t>(count));
+  std::vector<std::thread> runs;
+  for (program_result& result : results) runs.emplace_back([&argv, &result] { result = run_program(argv); });
+  for (std::thread& run : runs) run.join();
+  std::filesystem::current_path(here);
+  return results;
 }
 
 std::string output_end(const program_result& r, std::size_t length) {

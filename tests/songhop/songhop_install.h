@@ -32,6 +32,9 @@ class songhop_install {
   // Runs the copy from the start folder to its end, standard input closed (or given).
   program_result run(const fakeweb_server& server, const std::vector<std::string>& args,
                      const environment_list& overrides = {}, const std::string& input = "") const;
+  // Runs count copies of the run at the same moment, as runs started together would.
+  std::vector<program_result> run_at_once(const fakeweb_server& server, const std::vector<std::string>& args,
+                                          int count) const;
 
   temp_folder program_folder;
   temp_folder start_folder;
