@@ -149,7 +149,8 @@ TEST(files, appends_at_the_same_time_never_glue_or_tear_lines) {
     std::vector<std::string> lines;
     text_to_vector(f, lines, 0, 0, 0);
     std::sort(lines.begin(), lines.end());
-    ASSERT_EQ(lines, expected) << "round " << round;
+    ASSERT_EQ(lines.size(), expected.size()) << "round " << round << ": lines glued together";
+    ASSERT_TRUE(lines == expected) << "round " << round;
     for (const std::string& text : seen_while_writing) {
       std::vector<std::string> partial;
       std::istringstream in(text);
@@ -175,12 +176,14 @@ TEST(files, rewriting_whole_is_never_seen_half_done) {
     done = true;
   });
   int reads = 0;
+  int partial = 0;
   while (!done || reads < 10) {
     std::string seen = text_to_string(f);
-    ASSERT_TRUE(seen == first || seen == second) << "read " << reads << ": " << seen.size() << " bytes";
+    if (seen != first && seen != second) ++partial;
     ++reads;
   }
   writer.join();
+  EXPECT_EQ(partial, 0) << "of " << reads << " reads saw an empty or half-written file";
   // Only the file itself is left: no temporary file stays behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 
