@@ -29,7 +29,7 @@ void insert(std::vector<std::string>& cache, std::uint64_t& count, const std::st
 // this run; the run says once, at its end, that some could not be stored.
 bool add_line(const std::string& file, std::vector<std::string>& cache, std::uint64_t& count,
               const std::string& key, const std::string& value) {
-  if (!psv_field_ok(key) || !psv_field_ok(value)) return false;
+  if (!psv_value_ok(key) || !psv_value_ok(value)) return false;
   std::string line = key + "|" + value;
   if (!write_to_text(file, line, 1, 1)) cache_unwritten = true;
   insert(cache, count, line);

@@ -24,17 +24,6 @@ bool lock_descriptor(int fd, int operation) {
   return true;
 }
 
-bool write_all(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Whether the file holds a byte other than a line break; stops at the first one, so
 // appending to a large cache file does not read it whole.
 bool holds_nonempty_line(int fd) {
@@ -130,7 +119,7 @@ bool platform_append_locked(const std::string& path, const std::string& text, bo
   int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = lock_descriptor(fd, LOCK_EX);
-  if (ok) ok = write_all(fd, line_break_first && holds_nonempty_line(fd) ? "\n" + text : text);
+  if (ok) ok = platform_write_file(fd, line_break_first && holds_nonempty_line(fd) ? "\n" + text : text);
   return ::close(fd) == 0 && ok;  // closing releases the lock
 }
 
@@ -162,7 +151,7 @@ bool platform_replace_file(const std::string& path, const std::string& content) 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
-    bool ok = write_all(fd, content);
+    bool ok = platform_write_file(fd, content);
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
     ::unlink(temporary.c_str());
