@@ -80,6 +80,9 @@ int pause_param::resume() {
   // Keeps typed keys off the screen from here to the end of the pause.
   bool keyboard = platform_keyboard_open();
   std::pair<int, int> notice{0, 0};
+  // Counted before the notice is drawn: a stop that comes while the watcher is being ended
+  // must still bring the notice back after fg.
+  int continues = platform_continue_count();
   if (!ending) {
     notice = show_notice(bar);
     while (box_open != 0) sleep_ms(paused_poll_period);
@@ -87,7 +90,6 @@ int pause_param::resume() {
   terminate();
   platform_clear_notice();
   if (!ending) {
-    int continues = platform_continue_count();
     for (;;) {
       if (keypress(end_keys[0], end_keys[1], 0, 0) != 0) {
         result = 1;
