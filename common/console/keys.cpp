@@ -64,3 +64,17 @@ bool key_reader__::take(const std::vector<std::string>& sequences) {
   keys.erase(press);
   return true;
 }
+
+bool key_reader__::take_withdrawing(const std::vector<std::string>& sequences,
+                                    const std::vector<std::string>& withdrawn) {
+  auto is_one_of = [](const std::vector<std::string>& list) {
+    return [&list](const std::string& key) {
+      return std::find(list.begin(), list.end(), key) != list.end();
+    };
+  };
+  auto press = std::find_if(keys.begin(), keys.end(), is_one_of(sequences));
+  if (press == keys.end()) return false;
+  auto kept = std::remove_if(keys.begin(), press, is_one_of(withdrawn));
+  keys.erase(kept, press + 1);
+  return true;
+}

@@ -36,4 +36,7 @@ class key_reader__ {
   void feed(const std::string& bytes, long long now_ms);
   // Takes the oldest press that is one of the sequences; false when there is none.
   bool take(const std::vector<std::string>& sequences);
+  // As take, and drops the presses of withdrawn that came before the one taken.
+  bool take_withdrawing(const std::vector<std::string>& sequences,
+                        const std::vector<std::string>& withdrawn);
 };

@@ -43,6 +43,14 @@ std::pair<int, int> show_notice(const progress_bar_param* bar) {
   return {breaks, column};
 }
 
+// CTRL + END, which also withdraws the pause presses typed before it.
+bool end_pressed(const pause_param& p) {
+  reader.feed(platform_keyboard_read(), now_ms());
+  return reader.take_withdrawing(key_sequences(p.end_keys[0], p.end_keys[1], 0, 0),
+                                 key_sequences(p.pause_keys[0], p.pause_keys[1],
+                                               p.pause_keys[2], p.pause_keys[3]));
+}
+
 }  // namespace
 
 pause_param::pause_param(progress_bar_param* progress_bar, const std::string& title_text)
@@ -72,6 +80,12 @@ void pause_param::terminate() {
 
 int pause_param::resume() {
   if (enabled == 0 || (pause_request == 0 && end_request == 0)) return 0;
+  // An end press typed in the same song as the pause press may not have been read yet: the
+  // watcher is stopped and the waiting keys looked at before the pause begins.
+  if (end_request == 0) {
+    terminate();
+    if (end_pressed(*this)) end_request = 1;
+  }
   paused = 1;
   notice_shown = 0;
   keys_seen = 0;
@@ -127,7 +141,7 @@ int pause(pause_param* p) {
   if (p->interval < 20) p->interval = 20;
   while (p->stop_request == 0) {
     if (p->paused == 0 && p->end_request == 0) {
-      if (keypress(p->end_keys[0], p->end_keys[1], 0, 0) != 0) {
+      if (end_pressed(*p)) {
         p->end_request = 1;
       } else {
         p->keys_seen =

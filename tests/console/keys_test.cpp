@@ -75,6 +75,20 @@ TEST(key_reader, keeps_other_presses_for_their_own_test) {
   EXPECT_FALSE(reader.take({"\x10"}));
 }
 
+// CTRL + END withdraws a pause asked for before it, not one asked for after it.
+TEST(key_reader, an_end_press_withdraws_the_pause_presses_before_it) {
+  const std::vector<std::string> pause_key{"\x10"};
+  const std::vector<std::string> end_key{"\x1b[1;5F"};
+  key_reader__ reader;
+  reader.feed("x\x10\x1b[1;5F", 0);
+  reader.feed("\x10", 1000);
+  EXPECT_TRUE(reader.take_withdrawing(end_key, pause_key));
+  EXPECT_FALSE(reader.take_withdrawing(end_key, pause_key));
+  EXPECT_TRUE(reader.take(pause_key));
+  EXPECT_FALSE(reader.take(pause_key));
+  EXPECT_TRUE(reader.take({"x"}));
+}
+
 TEST(key_reader, keeps_only_recent_presses) {
   key_reader__ reader;
   for (int i = 0; i < 100; ++i)

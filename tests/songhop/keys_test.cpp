@@ -129,8 +129,8 @@ TEST_F(PauseKeys, APauseBeginsBetweenTwoSongsAndEndsWithTheNextPress) {
 TEST_F(PauseKeys, EndKeysDropAPendingPauseAndEndAPauseAndTheRunGoesOn) {
   wait_for_song(2);
   int pressed_during = song_shown(*pane);
-  pane->keys("C-p");
-  pane->keys("C-End");
+  // Both presses reach the terminal together, well within one song.
+  pane->keys("C-p C-End");
   // The next song begins without a pause.
   ASSERT_TRUE(eventually([&] { return paused() || song_shown(*pane) > pressed_during + 1; }, run_deadline_ms))
       << joined(pane->screen());
