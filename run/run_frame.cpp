@@ -17,6 +17,7 @@
 #include "progress_bar.h"
 #include "result_files.h"
 #include "run_state.h"
+#include "run_stop.h"
 #include "screen_width.h"
 #include "settings.h"
 #include "spotify_stop.h"
@@ -27,12 +28,14 @@ namespace {
 
 pause_param* watcher = nullptr;
 progress_bar_param* display = nullptr;
+std::function<void()> program_exit_steps;
 
 // Runs at every exit, early ones included, so the terminal is left usable and the watcher
 // thread can end.
 void exit_cleanup() {
   restore_console();
   if (watcher) watcher->stop_request = 1;
+  if (program_exit_steps) program_exit_steps();
 }
 
 // A run that ends during the loop: the watcher would take the Enter that the closing prompt
@@ -192,7 +195,7 @@ std::string unanswered_line(std::uint64_t unanswered) {
 
 std::string help_text(const run_profile__& profile) {
   return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
-         "\n" + "      Pause/Resume : " + pause_keys_text + "\n";
+         "\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end;
 }
 
 int run_frame(int argc, char** argv, const run_profile__& profile) {
@@ -221,6 +224,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
               << std::flush;
   inputs__ in = read_inputs(home);
   spotify_session__& session = in.session;
+  if (profile.startup_check) profile.startup_check();
 
   progress_bar_param bar("");
   bar.title = "\tProcessing : ";
@@ -231,6 +235,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   pauser.title = profile.pause_title;
 
   if (!network_connection(0)) exiting("\tNETWORK DISCONNECTED...", true);
+  program_exit_steps = profile.at_exit;
   std::atexit(exit_cleanup);
   guard_console();
 
@@ -243,7 +248,13 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::vector<std::string> folders = profile.folders();
   for (const std::string& folder : folders) md_if(folder);
   if (!folder_writable(folders.front()))
-    exiting("\t" + without_control_chars(ext_dn(folders.front())) + " directory is not writable...", true);
+    exiting("\t" + without_control_chars(profile.name_home_when_unwritable ? home.folder : ext_dn(folders.front())) +
+                " directory is not writable...",
+            true);
+  if (profile.pause_notice) pauser.request_notice = 1;
+  bool display_off = false;
+  for (const std::string& name : profile.display_off_switches) display_off = display_off || arg_find(name, 1) != 0;
+  if (display_off) bar.enabled = 0;
 
   std::string key_path;
   if (platform_replace_loose_key(&key_path))
@@ -275,9 +286,10 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   for (pos = 0; pos < n; ++pos) {
     pauser.resume();
     spy_tag__& track = tracks[pos];
+    const std::uint64_t found_before = found;
     if (bar.enabled) {
       ++bar.current;
-      if (pos != 0) bar.status_text = "Found : " + std::to_string(found);
+      if (pos != 0 && !profile.found_status_only) bar.status_text = "Found : " + std::to_string(found);
       // Service texts may hold control characters, which the terminal would obey.
       bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
       bar.update(0);
@@ -288,8 +300,14 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       end_run(stop);
     } catch (const no_answer__&) {
       ++unanswered;  // the song goes to the failed file; a later run may find it
+    } catch (const run_stop__& stop) {
+      exiting(stop.message, true);
     }
-    if (bar.enabled && pos + 1 == n) {
+    if (bar.enabled && profile.found_status_only && found != found_before) {
+      bar.status_text = "Found : " + std::to_string(found);
+      bar.update(0);
+    }
+    if (bar.enabled && pos + 1 == n && !profile.found_status_only) {
       bar.status_text = "Found : " + std::to_string(found);
       bar.update(1);
     }
@@ -305,7 +323,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   // A link that cannot stand on a result line went to the failed file: it does not count.
   found = written.converted_count;
   // Links that reach no file would be lost: that is no success.
-  std::string message = summary(profile, n);
+  std::string message = (display_off ? "\n" : "") + summary(profile, n);
   if (unanswered) message += unanswered_line(unanswered);
   for (const std::string& path : written.unwritten)
     message += "\n\tUnable to write " + without_control_chars(path) + "...";

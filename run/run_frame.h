@@ -20,15 +20,33 @@ struct run_profile__ {
   std::string all_found_summary;   // "\tCONVERSION SUCCESSFUL..."
   std::string some_found_ending;   // " Songs Converted..."
   std::string work_folder;         // "sources_songhop", next to the executable
+  std::string help_pause_end = "\n";  // what ends the help's pause line
   // The program's own flags beyond the shared ones (--token, --client, --out-file,
   // --failed-file, --no-saving-token-client): those followed by a value, and switches.
   std::vector<std::string> value_flags;
   std::vector<std::string> switches;
+  // Switches that turn the progress display off for the run (the program prints lines of
+  // its own instead); such a run prints an empty line before its summary.
+  std::vector<std::string> display_off_switches;
+  // Runs right after the inputs are read, before the display, the network check and the work
+  // folder; may end the run through exiting().
+  std::function<void()> startup_check;
   // Sets the program's own folder globals (after the work folder is set) and returns the
-  // folders to make, in order; the first one is tested and named when it cannot be made.
+  // folders to make, in order; the first one is tested, and named when it cannot be made
+  // (the folder holding the work folder is named instead when name_home_when_unwritable).
   std::function<std::vector<std::string>()> folders;
-  // May throw spotify_stop__ (spotify_stop.h): the run then ends with its message; or
-  // no_answer__ (no_answer.h): the song is not converted and counted as not checked.
+  bool name_home_when_unwritable = false;
+  // Every press of the pause keys is answered with a notice (pause_param::request_notice).
+  bool pause_notice = false;
+  // The "Found" count is redrawn only when a track is found, and the last track gets no
+  // closing drawing of its own.
+  bool found_status_only = false;
+  // The program's own steps at process exit (after the terminal is restored), early exits
+  // included.
+  std::function<void()> at_exit;
+  // May throw spotify_stop__ (spotify_stop.h) or run_stop__ (run_stop.h): the run then ends
+  // with its message; or no_answer__ (no_answer.h): the song is not converted and counted as
+  // not checked.
   std::function<void(spy_tag__& track, std::uint64_t index, spotify_session__& session)> convert_track;
 };
 

@@ -9,6 +9,12 @@ std::string from_environment(const char* name, const std::string& fallback) {
   return value && *value ? std::string(value) : fallback;
 }
 
+// For a setting whose empty value means something: only an unset variable takes the default.
+std::string from_environment_or_empty(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : fallback;
+}
+
 settings__ read_settings() {
   settings__ s;
   s.spotify_accounts_url = from_environment("SPOTIFY_ACCOUNTS_URL", "https://accounts.spotify.com");
@@ -16,8 +22,8 @@ settings__ read_settings() {
   s.spotify_web_url = from_environment("SPOTIFY_WEB_URL", "https://open.spotify.com");
   s.deezer_api_url = from_environment("DEEZER_API_URL", "https://api.deezer.com");
   s.jiosaavn_web_url = from_environment("JIOSAAVN_WEB_URL", "https://www.jiosaavn.com");
-  s.jiosaavn_api_url = from_environment("JIOSAAVN_API_URL", "https://saavn.dev/api");
-  s.image_proxy_url = from_environment("IMAGE_PROXY_URL", "https://wsrv.nl/");
+  s.jiosaavn_api_url = from_environment("JIOSAAVN_API_URL", "https://jiosaavn-api.vercel.app");
+  s.image_proxy_url = from_environment_or_empty("IMAGE_PROXY_URL", "https://wsrv.nl/?url=");
   s.connectivity_url = from_environment("CONNECTIVITY_URL", s.spotify_api_url);
   s.curl_exe = from_environment("CURL_EXE", "/usr/bin/curl");
   s.curl_params = "--silent --max-time 30";

@@ -10,7 +10,7 @@ struct settings__ {
   std::string deezer_api_url;        // DEEZER_API_URL
   std::string jiosaavn_web_url;      // JIOSAAVN_WEB_URL
   std::string jiosaavn_api_url;      // JIOSAAVN_API_URL
-  std::string image_proxy_url;       // IMAGE_PROXY_URL, ends in "/"
+  std::string image_proxy_url;       // IMAGE_PROXY_URL: + a cover address without its scheme; empty: direct
   std::string connectivity_url;      // CONNECTIVITY_URL, defaults to the Web API address
   std::string curl_exe;              // CURL_EXE: the program that makes every request
   std::string curl_params;           // options of every request

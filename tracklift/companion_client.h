@@ -1,0 +1,30 @@
+// tracklift's side of the companion server (companion/companion_server.h): started on first
+// need, asked to compare covers and to fetch search pages as the browser renders them, and
+// stopped when the program ends.
+#pragma once
+#include <string>
+#include <vector>
+
+// The browser the companion drives (--chrome-exe-path, made absolute); set by the start-up
+// check (browser_check.h).
+extern std::string chrome_exe;
+
+// Starts the companion in the current folder (the one the cover paths are relative to) on
+// the first call, and waits for it to answer "LISTENING". A companion that does not answer
+// within about 20 seconds ends the run: run_stop__ (run_stop.h) naming the port.
+void start_server();
+// Whether the companion was started in this run.
+bool server_started();
+
+// Asks whether the last cover looks like one of the others (paths relative to the current
+// folder). The position of the first cover it matches, or -1: no match, or no usable answer.
+int compare_covers(const std::vector<std::string>& spotify_paths, const std::string& jiosaavn_path);
+// The page at address as the browser shows it; empty when the companion could not load it.
+std::string rendered_page(const std::string& address);
+
+// The program's steps at exit: the temporary cover file goes, and a companion that was
+// started is told to end (and ended when it does not).
+void tracklift_exit_steps();
+
+// The position in a comparison answer "SUCCESS|k" (k a number from 0); -1 for any other answer.
+int matched_cover(const std::string& answer);

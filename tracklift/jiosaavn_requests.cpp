@@ -1,0 +1,61 @@
+#include "jiosaavn_requests.h"
+
+#include "backoff.h"
+#include "no_answer.h"
+#include "web_request.h"
+
+namespace {
+
+// One per service, as backoff.h wants: a service that is down is not waited for again.
+backoff__ json_api;
+backoff__ web_site;
+backoff__ covers;
+
+bool server_error(const web_answer__& answer) {
+  // 429: the image proxy's "too many images"; it may answer later.
+  return answer.status != 0 || answer.http_code <= 0 || answer.http_code >= 500 || answer.http_code == 429;
+}
+
+bool may_ask(const std::string& address) { return web_address(address) && command_value_ok(address); }
+
+}  // namespace
+
+bool web_address(const std::string& address) {
+  return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
+}
+
+std::string jiosaavn_api_get(const std::string& address) {
+  if (!may_ask(address)) return std::string();
+  std::string text;
+  bool answered = with_retries(json_api, [&] {
+    web_answer__ answer = curl_answer("\"" + address + "\"", {address});
+    Json::Value parsed;
+    if (!usable_json_answer(answer, parsed)) return false;
+    text = answer.text;
+    return true;
+  });
+  if (!answered) throw no_answer__{"JioSaavn"};
+  return text;
+}
+
+std::string jiosaavn_page_get(const std::string& address) {
+  if (!may_ask(address)) return std::string();
+  web_answer__ answer;
+  bool answered = with_retries(web_site, [&] {
+    answer = curl_answer("\"" + address + "\"", {address});
+    return !server_error(answer);
+  });
+  if (!answered) throw no_answer__{"JioSaavn"};
+  return answer.http_code < 400 ? answer.text : std::string();
+}
+
+bool cover_get(const std::string& address, const std::string& file) {
+  if (!may_ask(address) || !command_value_ok(file)) return false;
+  web_answer__ answer;
+  bool answered = with_retries(covers, [&] {
+    answer = curl_answer("\"" + address + "\" -o \"" + file + "\"", {address, file});
+    return !server_error(answer);
+  });
+  if (!answered) throw no_answer__{"cover"};
+  return answer.http_code < 400;
+}

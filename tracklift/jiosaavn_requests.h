@@ -1,0 +1,24 @@
+// The requests tracklift sends to the JioSaavn side: the JSON API, the web site's pages and
+// the covers. Each gets a few tries when no usable answer arrives (backoff.h); when the
+// tries run out it throws no_answer__, so a service that is down makes a song "not
+// checked", never "not found".
+#pragma once
+#include <string>
+
+// True for an http:// or https:// address: only such addresses taken from answers are
+// handed to curl (anything else, a word curl would read as an option among them, is not).
+bool web_address(const std::string& address);
+
+// The JSON answer to a GET of a JSON API address, as text: a response that is no server
+// error and parses whole (the service's 404 "Album not found" is such an answer). Empty for
+// an address that may not be asked (web_address, command_value_ok).
+std::string jiosaavn_api_get(const std::string& address);
+
+// The page at a JioSaavn web site address; empty for an error page (4xx) or an address that
+// may not be asked.
+std::string jiosaavn_page_get(const std::string& address);
+
+// Downloads a cover into file. True when it arrived; false when the server refused it for
+// good (a 4xx other than 429: an error page is no cover) or the address may not be asked.
+// file may hold a partial download afterwards: the caller keeps it apart.
+bool cover_get(const std::string& address, const std::string& file);

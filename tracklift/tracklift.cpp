@@ -1,0 +1,35 @@
+// tracklift: a Spotify playlist to JioSaavn song links.
+#include "browser_check.h"
+#include "companion_client.h"
+#include "run_frame.h"
+#include "run_state.h"
+#include "track_conversion.h"
+#include "tracklift_folders.h"
+
+int main(int argc, char** argv) {
+  run_profile__ profile;
+  profile.program = "tracklift";
+  profile.banner_title = "tracklift : Spotify playlist to JioSaavn song links";
+  profile.window_title = "Spotify -> JioSaavn";
+  profile.pause_title = "Voziroz Av OziVevuv";
+  profile.flags_line =
+      "      Flags : out-file, failed-file, token, client, no-saving-token-client, debug, chrome-exe-path";
+  profile.help_pause_end = " \n";
+  profile.all_found_summary = "\tConversion SUCCESSFUL...";
+  profile.some_found_ending = " songs converted...";
+  profile.work_folder = "sources_tracklift";
+  profile.value_flags = {"--chrome-exe-path"};
+  profile.switches = {"--debug", "--chrome-search"};
+  profile.display_off_switches = {"--debug", "--chrome-search"};
+  profile.startup_check = browser_startup_check;
+  profile.folders = [] {
+    set_tracklift_folders();
+    return std::vector<std::string>{spy_covers_f, js_covers_f, album_jsons_f};
+  };
+  profile.name_home_when_unwritable = true;
+  profile.pause_notice = true;
+  profile.found_status_only = true;
+  profile.at_exit = tracklift_exit_steps;
+  profile.convert_track = convert_track;
+  return run_frame(argc, argv, profile);
+}

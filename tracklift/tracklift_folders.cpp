@@ -1,0 +1,61 @@
+#include "tracklift_folders.h"
+
+#include <sodium.h>
+
+#include "files.h"
+#include "os_files.h"
+#include "run_state.h"
+#include "text.h"
+#include "utf8_text.h"
+
+const char* const pf = "tracklift_companion";
+std::string album_jsons_f;
+std::string spy_covers_f;
+std::string js_covers_f;
+std::string temp_cover;
+std::string temp_cover_abs;
+
+namespace {
+
+const std::string separator(1, path_separator);
+
+std::string beside_executable(const std::string& name) {
+  return ext_dn(exe_path()) + pf + separator + name;
+}
+
+// 16 hex digits of a BLAKE2b digest.
+std::string digest_hex(const std::string& text) {
+  unsigned char digest[8];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                     nullptr, 0);
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char byte : digest) {
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+void set_tracklift_folders() {
+  album_jsons_f = sf + "json" + separator;
+  spy_covers_f = sf + "covers" + separator + "spotify" + separator;
+  js_covers_f = sf + "covers" + separator + "jiosaavn" + separator;
+  temp_cover = sf + "covers" + separator + "temp_cover__";
+  temp_cover_abs = abs_path(temp_cover);
+}
+
+std::string companion_program() { return beside_executable("companion_server"); }
+
+std::string chrome_driver() { return beside_executable("chromedriver"); }
+
+std::string chrome_driver_shown() { return std::string(pf) + separator + "chromedriver"; }
+
+std::string file_name_of(const std::string& text, const std::string& ending) {
+  std::string name = validate_path(replace_string_all(text, separator, "_", 0));
+  if (name.size() + ending.size() <= file_name_max) return name + ending;
+  std::string mark = "-" + digest_hex(text);
+  return utf8_prefix(name, file_name_max - ending.size() - mark.size()) + mark + ending;
+}

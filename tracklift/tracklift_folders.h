@@ -1,0 +1,26 @@
+// Where tracklift keeps what it downloads (inside the work folder, relative to the current
+// folder during a run) and where it finds its companion programs (next to the executable).
+#pragma once
+#include <string>
+
+extern const char* const pf;       // "tracklift_companion": the companion folder, next to the executable
+extern std::string album_jsons_f;  // sf + "json/": album answers of the JSON API
+extern std::string spy_covers_f;   // sf + "covers/spotify/"
+extern std::string js_covers_f;    // sf + "covers/jiosaavn/"
+extern std::string temp_cover;     // sf + "covers/temp_cover__": every download lands here first
+// temp_cover as an absolute path, for the exit steps, which run in whatever folder is current.
+extern std::string temp_cover_abs;
+
+// Sets the folders above from sf (run_state.h).
+void set_tracklift_folders();
+
+// The companion server program and the browser driver, next to the executable.
+std::string companion_program();
+std::string chrome_driver();
+// The driver as the version message names it: relative to the executable's folder.
+std::string chrome_driver_shown();
+
+// A file name made of an outside text (the last part of an address) and an ending: unsafe
+// characters replaced (validate_path), and a name too long for the file system cut, with a
+// digest of the whole text kept in it, so two long names stay two files.
+std::string file_name_of(const std::string& text, const std::string& ending);
