@@ -1,4 +1,4 @@
-#include "songhop_install.h"
+#include "program_install.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +11,18 @@
 #include "curl_call.h"
 #include "sample_catalogue.h"
 
-songhop_install::songhop_install() {
+program_install::program_install(const std::string& source, const std::string& name, const std::string& companion)
+    : name_(name) {
   std::error_code ignored;
-  std::filesystem::copy_file(SONGHOP_EXE, exe(), ignored);
+  std::filesystem::copy_file(source, exe(), ignored);
+  if (!companion.empty()) {
+    std::filesystem::path to = std::filesystem::path(program_folder.path()) / std::filesystem::path(companion).filename();
+    std::filesystem::copy(companion, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          ignored);
+  }
 }
 
-environment_list songhop_install::environment(const fakeweb_server& server,
+environment_list program_install::environment(const fakeweb_server& server,
                                               const environment_list& overrides) const {
   environment_list settings = server.settings();
   settings.emplace_back("XDG_CONFIG_HOME", key_folder.path());
@@ -24,7 +30,7 @@ environment_list songhop_install::environment(const fakeweb_server& server,
   return settings;
 }
 
-program_result songhop_install::run(const fakeweb_server& server, const std::vector<std::string>& args,
+program_result program_install::run(const fakeweb_server& server, const std::vector<std::string>& args,
                                     const environment_list& overrides, const std::string& input) const {
   // The child takes this process's environment and current folder: each test sets both
   // afresh, and the folder is given back afterwards.
@@ -38,7 +44,7 @@ program_result songhop_install::run(const fakeweb_server& server, const std::vec
   return result;
 }
 
-std::vector<program_result> songhop_install::run_at_once(const fakeweb_server& server,
+std::vector<program_result> program_install::run_at_once(const fakeweb_server& server,
                                                          const std::vector<std::string>& args, int count) const {
   // Environment and folder are set before the threads start, and are the same for all.
   for (const auto& [name, value] : environment(server)) setenv(name.c_str(), value.c_str(), 1);
