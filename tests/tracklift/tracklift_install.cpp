@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -44,7 +45,15 @@ program_result tracklift_install::run(const fakeweb_server& server, const std::v
   environment_list settings = {{"COMPANION_PORT", std::to_string(free_loopback_port())},
                                {"TMPDIR", tmp_folder.path()}};
   settings.insert(settings.end(), overrides.begin(), overrides.end());
-  return program_install::run(server, args, settings);
+  // The settings stay in this process's environment; TMPDIR must not outlive the folder.
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string previous = tmpdir ? tmpdir : "";
+  program_result result = program_install::run(server, args, settings);
+  if (tmpdir)
+    setenv("TMPDIR", previous.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  return result;
 }
 
 std::vector<std::string> tracklift_install::companion_starts() const {

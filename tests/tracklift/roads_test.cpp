@@ -1,0 +1,178 @@
+// tracklift's other roads as the user meets them: the debug lines and --chrome-search, the
+// start-up check of the browser, names full of shell and path characters, a run that needs
+// nothing from JioSaavn, services that fail once or for good, a companion that never answers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "companion_process.h"
+#include "sample_catalogue.h"
+#include "tracklift_install.h"
+
+namespace {
+
+using roads = std::vector<std::string>;
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void write_script(const std::string& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(path.c_str(), 0755);
+}
+
+// Every file and folder name below folder, recursively.
+std::vector<std::string> names_below(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(tracklift_roads, chrome_search_prints_each_track_and_examines_tried_albums_again) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  program_result r = install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client(), "--chrome-search"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string& out = r.output;
+  // The track's line, the query, its candidates; the browser's candidates numbered on.
+  EXPECT_TRUE(holds(out, "\n\n 1.\t      Restless Letter|177|Midnight Harbour|2019-05-03\n\n\t      "
+                         "Restless Letter+Midnight Harbour+2019\n\n\t  1.  Midnight Harbour ----  ++++ "))
+      << out;
+  EXPECT_TRUE(holds(out, "\n\t  3.  Paper Moonlight ----    >>>>   Chrome Driver - "
+                         "%22Moonlit%20Road%22%20%22Paper%20Moon%22%202022\n\t  4.  Moonlit Road (Paper Moon)"
+                         "\n\t  5.  Paper Moon ----  ++++ "))
+      << out;
+  // The look-alike the JSON API gave is examined again by the browser search, and rejected.
+  EXPECT_TRUE(holds(out, "\n\t  1.  Glass Orchard ----    >>>>   Chrome Driver - "
+                         "%22Gentle%20Island%22%20%22Glass%20Orchard%22%202021\n\t  2.  Glass Orchard ---- \n"))
+      << out;
+  // No API candidate: the browser's list starts on a line of its own.
+  EXPECT_TRUE(holds(out, "Dust Devil+Copper Sky+2020   >>>>   Chrome Driver - "
+                         "%22Dust%20Devil%22%20%22Copper%20Sky%22%202020\n\n\t  1.  Copper Sky\n"))
+      << out;
+  EXPECT_FALSE(holds(out, "Processing :")) << "no progress display beside the debug lines";
+  EXPECT_TRUE(holds(output_end(r, 40), "++++ \n\n\t18 of 24 songs converted...\n")) << output_end(r, 200);
+  EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+}
+
+TEST(tracklift_roads, the_start_up_check_ends_the_run_before_anything_is_asked) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  write_script(install.started("old_browser"), "echo 'Chromium 99.0.1.2 built on Debian'");
+  write_script(install.started("silent_browser"), "echo 'no version here' >&2");
+  struct check_case {
+    std::string browser;  // --chrome-exe-path, relative to the start folder
+    std::string message;
+  };
+  const std::string version_message =
+      "\n\tInstalled Chrome Brower and tracklift_companion/chromedriver don't have save version...\n";
+  const std::vector<check_case> cases = {
+      {"no/such/chromium", "\n\tChrome Browser was not found at " + install.started("no/such/chromium") +
+                               "\nProvide Chrome exe path in command line args as --chrome-exe-path EXE_PATH\n"},
+      {"old_browser", version_message},
+      {"silent_browser", version_message},
+  };
+  for (const check_case& c : cases) {
+    const std::size_t before = server.log_lines().size();
+    program_result r =
+        install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client(), "--chrome-exe-path", c.browser});
+    EXPECT_EQ(r.status, 1) << c.browser;
+    EXPECT_TRUE(holds(output_end(r, c.message.size()), c.message)) << c.browser << ":\n" << r.output;
+    EXPECT_EQ(request_log(server, before), std::vector<std::string>{}) << c.browser;
+    EXPECT_FALSE(file_exists(install.beside("sources_tracklift"))) << c.browser;
+  }
+  EXPECT_EQ(install.companion_starts(), std::vector<std::string>{});
+}
+
+TEST(tracklift_roads, odd_names_run_nothing_write_nowhere_else_and_a_run_from_the_caches_needs_no_companion) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  program_result r = install.run(server, {playlist_link(sample::odd_names), "--client", sample_client()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 40), "\n\tConversion SUCCESSFUL...\n")) << r.output;
+  std::vector<std::string> converted = file_lines(install.started("Odd Names_converted.txt"));
+  ASSERT_EQ(converted.size(), 2u);
+  EXPECT_EQ(converted[0].substr(converted[0].find('|') + 1), album_song_links(server, sample::js_odd_names)[0]);
+  // $(touch pwned) and `id` stayed text; every file went into the work folder.
+  for (const std::string& folder : {install.program_folder.path(), install.start_folder.path()})
+    for (const std::string& name : names_below(folder)) EXPECT_NE(name, "pwned");
+  EXPECT_EQ(folder_names(install.program_folder.path()),
+            (std::vector<std::string>{"companion_starts.txt", "sources_tracklift", "spotify_client", "spotify_token",
+                                      "tracklift", "tracklift_companion"}));
+  EXPECT_EQ(folder_names(install.beside("sources_tracklift/covers/jiosaavn")).size(), 2u);
+  EXPECT_EQ(install.companion_starts().size(), 1u);
+
+  // Everything from the song cache: no JioSaavn request, no companion.
+  const std::size_t before = server.log_lines().size();
+  program_result again = install.run(server, {playlist_link(sample::odd_names)});
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_TRUE(holds(output_end(again, 40), "\n\tConversion SUCCESSFUL...\n")) << again.output;
+  EXPECT_EQ(jiosaavn_roads(request_log(server, before)), roads{});
+  EXPECT_EQ(install.companion_starts().size(), 1u);
+  EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+}
+
+struct service_case {
+  std::vector<std::string> fakeweb_options;
+  environment_list settings;
+  std::string summary;  // the end of the output
+};
+
+// Saavn Trip (6 of 7 found when all is well) against services that fail.
+void run_saavn_trip(const std::vector<service_case>& cases) {
+  for (const service_case& c : cases) {
+    const std::string name = c.fakeweb_options.empty() ? "" : c.fakeweb_options[0] + " " + c.fakeweb_options[1];
+    fakeweb_server server(c.fakeweb_options);
+    ASSERT_TRUE(server.running()) << server.error_output();
+    tracklift_install install;
+    program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()}, c.settings);
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
+    EXPECT_TRUE(holds(output_end(r, c.summary.size()), c.summary)) << name << "\n" << output_end(r, 300);
+    EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << name;
+    EXPECT_FALSE(file_exists(install.beside("sources_tracklift/covers/temp_cover__"))) << name;
+  }
+}
+
+const std::string not_checked = " could not be checked: a service did not answer, try again later...\n";
+
+TEST(tracklift_roads, a_service_that_fails_once_is_asked_again) {
+  run_saavn_trip({
+      {{"--jiosaavn-api-fail-at", "1,4"}, {}, "\n\t6 of 7 songs converted...\n"},
+      {{"--proxy-fail-at", "1,3"}, {}, "\n\t6 of 7 songs converted...\n"},
+  });
+}
+
+TEST(tracklift_roads, services_that_stay_down_leave_songs_unchecked_not_missing) {
+  run_saavn_trip({
+      {{"--jiosaavn-api-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t7 songs" + not_checked},
+      // Every JioSaavn cover comes through the proxy; only "Letter of the Station" is
+      // known to be nowhere.
+      {{"--proxy-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t6 songs" + not_checked},
+      // A search page that never builds its list: the site-only album is not found.
+      {{"--site-search-delay", "600000"}, {{"COMPANION_PAGE_WAIT_MS", "2000"}}, "\n\t5 of 7 songs converted...\n"},
+  });
+}
+
+TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_port) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  write_script(install.beside("tracklift_companion/companion_server.real"), "while :; do sleep 1; done");
+  const std::string port = std::to_string(free_loopback_port());
+  program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()},
+                                 {{"COMPANION_PORT", port}});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 120), "\n\tThe companion server did not answer on port " + port + " ")) << r.output;
+  EXPECT_FALSE(file_exists(install.started("Saavn Trip_converted.txt")));
+  EXPECT_EQ(install.companion_starts().size(), 1u);
+  EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
