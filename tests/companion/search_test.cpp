@@ -7,6 +7,7 @@
 #include <future>
 
 #include "closed_port.h"
+#include "fakeweb_server.h"
 #include "companion_process.h"
 #include "search_pages.h"
 #include "tmux_session.h"
@@ -174,6 +175,34 @@ TEST(companion_search, no_driver_is_an_error_answer_and_the_server_stays) {
   EXPECT_EQ(status, 502);
   EXPECT_EQ(answer, "ERROR|ChromeDriver could not be started from /nonexistent/chromedriver");
   EXPECT_EQ(companion.get("/").body, "LISTENING");
+}
+
+}  // namespace
+
+namespace {
+
+// fakeweb's own search page, whose script asks the site's search call and builds the list.
+TEST(companion_search, fakeweb_search_pages_give_their_hits_or_their_notice) {
+  fakeweb_server server({"--site-search-delay", "500"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  const std::string site = server.base() + "/jiosaavn-web";
+  companion_start__ start;
+  start.settings = {{"JIOSAAVN_WEB_URL", site}};
+  companion_process companion(start);
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+
+  std::string page = search(companion, site + "/search/album/%22Grey%20Gulls%22%20%22Harbour%20Rain%22%202023");
+  EXPECT_TRUE(holds(page, "title=\"Harbour Rain\" href=\"/album/harbour-rain/1kzG5Cs7yMMH\"")) << page;
+  EXPECT_TRUE(holds(page, "title=\"Midnight Harbour\"")) << page;
+  EXPECT_TRUE(holds(page, hit_list_end)) << page;
+
+  int status = 0;
+  std::string none =
+      search(companion, site + "/search/album/%22Letter%20of%20the%20Station%22%20%22Quiet%20Engines%22%202022", &status);
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(holds(none, "id=\"no-results\"")) << none;
+  EXPECT_FALSE(holds(none, hit_list_end));
+  EXPECT_FALSE(holds(none, "href=\"/album/"));
 }
 
 }  // namespace
