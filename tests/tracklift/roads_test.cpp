@@ -5,8 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "companion_process.h"
 #include "sample_catalogue.h"
@@ -173,6 +179,57 @@ TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_por
   EXPECT_FALSE(file_exists(install.started("Saavn Trip_converted.txt")));
   EXPECT_EQ(install.companion_starts().size(), 1u);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The process running the program at path, or -1.
+int pid_of(const std::string& path) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    std::error_code failed;
+    if (std::filesystem::read_symlink(entry.path() / "exe", failed).string() == path)
+      return std::atoi(entry.path().filename().c_str());
+  }
+  return -1;
+}
+
+template <typename Condition>
+bool eventually_true(Condition condition, int deadline_ms) {
+  for (int waited = 0; waited < deadline_ms; waited += 50) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+TEST(tracklift_roads, ctrl_c_mid_run_leaves_no_companion_and_whole_caches) {
+  fakeweb_server server({"--latency", "150"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  std::future<program_result> run = std::async(std::launch::async, [&] {
+    return install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client()});
+  });
+  ASSERT_TRUE(eventually_true([&] { return install.companion_starts().size() == 1; }, 60000));
+  // A few songs on, while the companion and its browser run.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int pid = pid_of(install.exe());
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGINT);
+  program_result r = run.get();
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.output;
+  EXPECT_TRUE(eventually_true([&] { return install.leftovers().empty(); }, 15000))
+      << ::testing::PrintToString(install.leftovers());
+  std::vector<std::string> songs = file_lines(install.beside("sources_tracklift/songs.txt"));
+  EXPECT_FALSE(songs.empty());
+  for (const std::string& line : songs) {
+    EXPECT_EQ(line.compare(0, 31, "https://open.spotify.com/track/"), 0) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 1) << line;
+    EXPECT_EQ(line.compare(line.find('|') + 1, 30, "https://www.jiosaavn.com/song/"), 0) << line;
+  }
+  EXPECT_FALSE(file_exists(install.started("Every Saavn Road_converted.txt")));
 }
 
 }  // namespace
