@@ -166,6 +166,25 @@ TEST(tracklift_roads, services_that_stay_down_leave_songs_unchecked_not_missing)
   });
 }
 
+TEST(tracklift_roads, a_token_that_expires_at_the_isrc_search_is_renewed_and_the_search_made_again) {
+  // Web API requests 1 and 2 read the playlist; the third is the ISRC search of entry 3.
+  fakeweb_server server({"--token-expires-after", "2"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << r.output;
+  std::vector<std::string> spotify;
+  for (const std::string& line : request_log(server))
+    if (holds(line, "/v1/search?") || holds(line, "/api/token")) spotify.push_back(line.substr(0, line.find('?')));
+  EXPECT_EQ(spotify, (std::vector<std::string>{"spotify-accounts POST /api/token 200", "spotify-api GET /v1/search",
+                                               "spotify-accounts POST /api/token 200", "spotify-api GET /v1/search"}));
+  std::vector<std::string> searches;
+  for (const std::string& line : request_log(server))
+    if (holds(line, "/v1/search?")) searches.push_back(line.substr(line.rfind(' ') + 1));
+  EXPECT_EQ(searches, (std::vector<std::string>{"401", "200"}));
+}
+
 TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_port) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
