@@ -16,11 +16,12 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& path) {
+// keep_empty: a result file's empty line is an entry (a track no longer available).
+std::vector<std::string> lines_of(const std::string& path, bool keep_empty) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
+    if (keep_empty || !line.empty()) lines.push_back(line);
   return lines;
 }
 
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
   const Json::Value& truth = catalogue["jiosaavn"]["truth"];
 
   // Accuracy, per playlist entry.
-  int links = 0, right = 0, expected = 0, missed = 0, entries = 0;
-  for (const std::string& line : lines_of(argv[2])) {
+  int links = 0, right = 0, expected = 0, entries = 0;
+  for (const std::string& line : lines_of(argv[2], false)) {
     std::size_t bar = line.find('|');
     const Json::Value& want = truth[track_id(line.substr(0, bar))];
     ++entries;
@@ -63,19 +64,16 @@ int main(int argc, char** argv) {
       if (want.asString() == line.substr(bar + 1)) ++right;
     }
   }
-  for (const std::string& line : lines_of(argv[3])) {
+  for (const std::string& line : lines_of(argv[3], true)) {
     ++entries;
     const Json::Value& want = truth[track_id(line)];
-    if (want.isString()) {
-      ++expected;
-      ++missed;
-    }
+    if (want.isString()) ++expected;
   }
 
   // Requests, split into tracks.
   std::vector<segment__> segments;
   std::string previous;
-  for (const std::string& line : lines_of(argv[4])) {
+  for (const std::string& line : lines_of(argv[4], false)) {
     std::istringstream words(line);
     std::string service, method, target, status, who;
     words >> service >> method >> target >> status >> who;
@@ -128,6 +126,5 @@ int main(int argc, char** argv) {
                 static_cast<double>(r.browser) / r.tracks);
   std::printf("| every entry | %d | %.2f | %.2f |\n", entries, entries ? static_cast<double>(total_own) / entries : 0.0,
               entries ? static_cast<double>(total_browser) / entries : 0.0);
-  (void)missed;
   return 0;
 }
