@@ -5,6 +5,7 @@
 
 #include "encoders.h"
 #include "files.h"
+#include "no_answer.h"
 #include "os_process.h"
 #include "process.h"
 #include "run_stop.h"
@@ -25,11 +26,33 @@ constexpr int ending_grace_ms = 5000;
 
 std::string base() { return "http://127.0.0.1:" + std::to_string(settings().companion_port); }
 
+web_answer__ companion_answer(const std::string& target) {
+  const std::string address = base() + target;
+  return curl_answer("\"" + address + "\"", {address});
+}
+
 // The answer's body; empty when no answer came or it was an error answer.
 std::string companion_get(const std::string& target) {
-  const std::string address = base() + target;
-  web_answer__ answer = curl_answer("\"" + address + "\"", {address});
+  web_answer__ answer = companion_answer(target);
   return answer.status == 0 && answer.http_code == 200 ? answer.text : std::string();
+}
+
+// Ends what is left below this process (a companion's driver and browser become ours when
+// the companion is gone: start_server adopts orphans).
+void end_leftovers() {
+  platform_end_processes(platform_descendants(platform_process_id()), 1000);
+  platform_collect_children();
+}
+
+// A companion that gave no answer says nothing about the covers or the page: the song is
+// not checked. One that died is started again for the next song, its leftovers ended.
+[[noreturn]] void no_companion_answer() {
+  if (!platform_process_alive(companion_pid)) {
+    platform_collect_children();
+    companion_pid = -1;
+    end_leftovers();
+  }
+  throw no_answer__{"companion"};
 }
 
 }  // namespace
@@ -38,6 +61,7 @@ bool server_started() { return companion_pid != -1; }
 
 void start_server() {
   if (server_started()) return;
+  platform_adopt_orphans();
   companion_pid = platform_start_detached({companion_program(), chrome_driver(), chrome_exe}, ".", false);
   if (companion_pid == -1)
     throw run_stop__{"\tThe companion server " + companion_program() + " could not be started..."};
@@ -63,10 +87,17 @@ int compare_covers(const std::vector<std::string>& spotify_paths, const std::str
   std::string paths;
   for (const std::string& path : spotify_paths) paths += url_encoder(path) + "|";
   paths += url_encoder(jiosaavn_path);
-  return matched_cover(companion_get("/img-compare?paths=" + paths));
+  web_answer__ answer = companion_answer("/img-compare?paths=" + paths);
+  if (answer.status != 0 || answer.http_code == 0) no_companion_answer();
+  return answer.http_code == 200 ? matched_cover(answer.text) : -1;
 }
 
-std::string rendered_page(const std::string& address) { return companion_get("/search?url=" + address); }
+std::string rendered_page(const std::string& address) {
+  web_answer__ answer = companion_answer("/search?url=" + address);
+  // 502: the browser could not load the page.
+  if (answer.status != 0 || answer.http_code == 0 || answer.http_code == 502) no_companion_answer();
+  return answer.http_code == 200 ? answer.text : std::string();
+}
 
 void tracklift_exit_steps() {
   if (!temp_cover_abs.empty()) del_file(temp_cover_abs);
@@ -79,5 +110,5 @@ void tracklift_exit_steps() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (platform_process_alive(companion_pid)) platform_end_process_tree(companion_pid, 1000);
-  platform_collect_children();
+  end_leftovers();
 }

@@ -17,10 +17,12 @@ void start_server();
 bool server_started();
 
 // Asks whether the last cover looks like one of the others (paths relative to the current
-// folder). The position of the first cover it matches, or -1: no match, or no usable answer.
+// folder). The position of the first cover it matches, or -1.
 int compare_covers(const std::vector<std::string>& spotify_paths, const std::string& jiosaavn_path);
-// The page at address as the browser shows it; empty when the companion could not load it.
+// The page at address as the browser shows it; empty when the companion refused it.
 std::string rendered_page(const std::string& address);
+// Both throw no_answer__ when the companion gave no answer (or its browser could not load
+// the page); a companion that died is started again by the next start_server.
 
 // The program's steps at exit: the temporary cover file goes, and a companion that was
 // started is told to end (and ended when it does not).

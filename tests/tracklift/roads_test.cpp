@@ -252,3 +252,29 @@ TEST(tracklift_roads, ctrl_c_mid_run_leaves_no_companion_and_whole_caches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(tracklift_roads, a_companion_killed_mid_run_costs_at_most_the_song_in_flight_and_is_started_again) {
+  fakeweb_server server({"--latency", "100"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  std::future<program_result> run = std::async(std::launch::async, [&] {
+    return install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
+  });
+  const std::string companion = install.beside("tracklift_companion/companion_server.real");
+  ASSERT_TRUE(eventually_true([&] { return pid_of(companion) > 0; }, 60000));
+  // Once it answers and compares, a song or two into the run.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ::kill(pid_of(companion), SIGKILL);
+  program_result r = run.get();
+  EXPECT_EQ(r.status, 0) << r.output;
+  // Its driver and browser went too; a new companion served the songs after it.
+  EXPECT_EQ(install.companion_starts().size(), 2u) << r.output;
+  EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+  const std::size_t converted = file_lines(install.started("Saavn Trip_converted.txt")).size();
+  const bool in_flight = holds(output_end(r, 120), "\n\t1 song could not be checked");
+  EXPECT_EQ(converted + (in_flight ? 1 : 0), 6u) << output_end(r, 300);
+}
+
+}  // namespace
