@@ -224,13 +224,19 @@ bool eventually_true(Condition condition, int deadline_ms) {
   return condition();
 }
 
+// The install's run of a playlist on a thread of its own, for a test that acts on it meanwhile.
+std::future<program_result> run_in_background(const tracklift_install& install, const fakeweb_server& server,
+                                              const std::string& playlist) {
+  return std::async(std::launch::async, [&install, &server, playlist] {
+    return install.run(server, {playlist_link(playlist), "--client", sample_client()});
+  });
+}
+
 TEST(tracklift_roads, ctrl_c_mid_run_leaves_no_companion_and_whole_caches) {
   fakeweb_server server({"--latency", "150"});
   ASSERT_TRUE(server.running()) << server.error_output();
   tracklift_install install;
-  std::future<program_result> run = std::async(std::launch::async, [&] {
-    return install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client()});
-  });
+  std::future<program_result> run = run_in_background(install, server, sample::every_saavn_road);
   ASSERT_TRUE(eventually_true([&] { return install.companion_starts().size() == 1; }, 60000));
   // A few songs on, while the companion and its browser run.
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -251,17 +257,11 @@ TEST(tracklift_roads, ctrl_c_mid_run_leaves_no_companion_and_whole_caches) {
   EXPECT_FALSE(file_exists(install.started("Every Saavn Road_converted.txt")));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(tracklift_roads, a_companion_killed_mid_run_costs_at_most_the_song_in_flight_and_is_started_again) {
   fakeweb_server server({"--latency", "100"});
   ASSERT_TRUE(server.running()) << server.error_output();
   tracklift_install install;
-  std::future<program_result> run = std::async(std::launch::async, [&] {
-    return install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
-  });
+  std::future<program_result> run = run_in_background(install, server, sample::saavn_trip);
   const std::string companion = install.beside("tracklift_companion/companion_server.real");
   ASSERT_TRUE(eventually_true([&] { return pid_of(companion) > 0; }, 60000));
   // Once it answers and compares, a song or two into the run.
