@@ -81,3 +81,30 @@ std::vector<std::string> split_path(const std::string& path) {
   }
   return parts;
 }
+
+namespace {
+
+// "+" stands for a blank in a form; "%2B" is a plus sign.
+std::string form_decode(std::string text) {
+  for (char& c : text)
+    if (c == '+') c = ' ';
+  return percent_decode(text);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> parse_form(const std::string& body) {
+  std::map<std::string, std::string> fields;
+  std::size_t start = 0;
+  while (start < body.size()) {
+    std::size_t end = body.find('&', start);
+    if (end == std::string::npos) end = body.size();
+    std::string pair = body.substr(start, end - start);
+    std::size_t eq = pair.find('=');
+    std::string key = form_decode(pair.substr(0, eq));
+    std::string value = eq == std::string::npos ? "" : form_decode(pair.substr(eq + 1));
+    if (!key.empty()) fields.emplace(key, value);
+    start = end + 1;
+  }
+  return fields;
+}

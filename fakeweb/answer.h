@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,6 @@ std::string raw_query_value(const httplib::Request& req, const std::string& name
 std::vector<std::string> split_path(const std::string& path);
 // A whole non-negative decimal number that fits an int; false otherwise.
 bool parse_count(const std::string& text, int& out);
+// The fields of an application/x-www-form-urlencoded body; the first of a repeated name
+// counts; a malformed escape stays as written.
+std::map<std::string, std::string> parse_form(const std::string& body);

@@ -484,6 +484,15 @@ bool read_client(const reader__& r, catalogue__& c) {
   spotify_client__ client;
   if (!r.is_object() || !r.text("id", client.id, true) || !r.text("secret", client.secret, true))
     return false;
+  if (r.value.isMember("redirect_uris")) {
+    const Json::Value& uris = r.value["redirect_uris"];
+    if (!uris.isArray()) return r.fail("redirect_uris", "is not a list");
+    client.redirect_uris.clear();
+    for (const Json::Value& uri : uris) {
+      if (!uri.isString()) return r.fail("redirect_uris", "holds a value that is not a text");
+      client.redirect_uris.push_back(uri.asString());
+    }
+  }
   if (!c.client_by_id.emplace(client.id, c.clients.size()).second)
     return r.fail("id", "used twice");
   c.clients.push_back(client);

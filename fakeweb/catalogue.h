@@ -22,6 +22,8 @@ struct cover__ {
 struct spotify_client__ {
   std::string id;
   std::string secret;
+  // The app's registered redirect URIs, for the login (spotify_login.h).
+  std::vector<std::string> redirect_uris{"http://127.0.0.1:8888/callback"};
 };
 
 struct spotify_artist__ {

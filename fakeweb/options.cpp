@@ -23,6 +23,8 @@ const char* const usage_text =
     "  --quota-exceeded          429 answers are quota answers (default Retry-After 86400)\n"
     "  --personal-tier           /tracks answers 403; /items 403 for client tokens\n"
     "  --user-token TEXT         a valid token of the owner of every playlist (repeatable)\n"
+    "  --approve-at-once         /authorize approves the login at once (302 with a code)\n"
+    "  --revoke-refresh-from N   refresh grants from the Nth on are refused as revoked\n"
     "  --no-track-alias          /items entries carry \"item\" only\n"
     "  --deezer-quota N/S        at most N Deezer requests in any S seconds (real: 50/5)\n"
     "  --jiosaavn-api-fail-every N   every Nth JioSaavn JSON API request answers 500\n"
@@ -90,6 +92,10 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       out.personal_tier = true;
       continue;
     }
+    if (a == "--approve-at-once") {
+      out.approve_at_once = true;
+      continue;
+    }
     if (a == "--no-track-alias") {
       out.track_alias = false;
       continue;
@@ -107,6 +113,7 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
                                                      "--spotify-429-at",
                                                      "--retry-after",
                                                      "--user-token",
+                                                     "--revoke-refresh-from",
                                                      "--deezer-quota",
                                                      "--jiosaavn-api-fail-every",
                                                      "--jiosaavn-api-fail-at",
@@ -150,6 +157,10 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
     } else if (a == "--user-token") {
       ok = !v.empty();
       out.user_tokens.push_back(v);
+    } else if (a == "--revoke-refresh-from") {
+      int from = 0;
+      ok = parse_count(v, from) && from > 0;
+      out.refresh_refused_from = from;
     } else if (a == "--deezer-quota") {
       ok = parse_quota(v, out.deezer_quota, out.deezer_quota_seconds);
     } else if (a == "--jiosaavn-api-fail-every") {

@@ -19,6 +19,8 @@ struct options__ {
   bool quota_exceeded = false;  // 429 answers are quota answers
   bool personal_tier = false;
   std::vector<std::string> user_tokens;
+  bool approve_at_once = false;   // /authorize redirects with a code, no approval page
+  long refresh_refused_from = 0;  // refresh grants with this number and later: "revoked"; 0: none
   bool track_alias = true;  // /items entries carry "track" beside "item"
   int deezer_quota = 0;     // requests per window; 0: no quota
   int deezer_quota_seconds = 5;

@@ -1,5 +1,5 @@
 // What the services share while the server runs: the catalogue, the options, this server's
-// base address, the tokens handed out, the limits and failures, the answer faults, the
+// base address, the tokens and logins handed out, the limits and failures, the answer faults, the
 // covers made so far and the request log.
 #pragma once
 #include <string>
@@ -7,6 +7,7 @@
 #include "catalogue.h"
 #include "cover_store.h"
 #include "faults.h"
+#include "login_store.h"
 #include "options.h"
 #include "request_limits.h"
 #include "request_log.h"
@@ -27,6 +28,7 @@ struct server_state__ {
   const options__& options;
   std::string base;  // http://127.0.0.1:PORT
   token_store__ tokens;
+  login_store__ logins;
   chosen_requests__ rate_limit;  // Spotify's 429 answers
   deezer_quota__ deezer_quota;
   chosen_requests__ jiosaavn_api_failures;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "answer.h"
+#include "spotify_login.h"
 
-namespace {
+#include "answer.h"
 
 void accounts_error(httplib::Response& res, int status, const std::string& error,
                     const std::string& description) {
@@ -17,45 +17,7 @@ void accounts_error(httplib::Response& res, int status, const std::string& error
   answer_json(res, status, v, json_style::compact);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// application/x-www-form-urlencoded; a malformed escape stays as written.
-std::string form_decode(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-               hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::string> parse_form(const std::string& body) {
-  std::map<std::string, std::string> fields;
-  std::size_t start = 0;
-  while (start < body.size()) {
-    std::size_t end = body.find('&', start);
-    if (end == std::string::npos) end = body.size();
-    std::string pair = body.substr(start, end - start);
-    std::size_t eq = pair.find('=');
-    std::string key = form_decode(pair.substr(0, eq));
-    std::string value = eq == std::string::npos ? "" : form_decode(pair.substr(eq + 1));
-    if (!key.empty()) fields.emplace(key, value);
-    start = end + 1;
-  }
-  return fields;
-}
+namespace {
 
 bool base64_decode(const std::string& text, std::string& out) {
   std::string bin(text.size(), '\0');
@@ -72,6 +34,10 @@ bool base64_decode(const std::string& text, std::string& out) {
 
 void spotify_accounts_answer(server_state__& s, const httplib::Request& req,
                              const std::string& path, httplib::Response& res) {
+  if ((path == "/authorize" && req.method == "GET") || (path == "/authorize/decide" && req.method == "POST")) {
+    spotify_authorize_answer(s, req, path, res);
+    return;
+  }
   if (path != "/api/token") {
     accounts_error(res, 404, "invalid_request", "Not found");
     return;
@@ -84,6 +50,10 @@ void spotify_accounts_answer(server_state__& s, const httplib::Request& req,
   auto grant = form.find("grant_type");
   if (grant == form.end()) {
     accounts_error(res, 400, "unsupported_grant_type", "grant_type parameter is missing");
+    return;
+  }
+  if (grant->second == "authorization_code" || grant->second == "refresh_token") {
+    spotify_login_grant(s, form, res);
     return;
   }
   if (grant->second != "client_credentials") {

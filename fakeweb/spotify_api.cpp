@@ -47,6 +47,7 @@ struct request_view__ {
   httplib::Response& res;
   std::string api;
   bool user_token;
+  std::string user_id;  // a login's user; empty: a user who owns every playlist
   long number;  // among the Web API requests
 };
 
@@ -120,7 +121,9 @@ void playlist_answer(request_view__& r, const std::vector<std::string>& parts) {
     edited = edited_playlist(*p, edits);
     p = &edited;
   }
-  const bool items_readable = !personal || r.user_token;
+  // A user reads the entries of the playlists they own (the catalogue's collaborators are
+  // left out: an owner stands for both).
+  const bool items_readable = !personal || (r.user_token && (r.user_id.empty() || r.user_id == p->owner_id));
   entry_members__ items_members{true, r.s.options.track_alias};
   if (parts.size() == 3) {
     filtered_answer(r,
@@ -189,7 +192,7 @@ void spotify_api_answer(server_state__& s, const httplib::Request& req, const st
     token_error(s, token.verdict, res);
     return;
   }
-  request_view__ r{s, req, res, s.base + "/spotify-api", token.user, number};
+  request_view__ r{s, req, res, s.base + "/spotify-api", token.user, token.user_id, number};
   std::vector<std::string> parts = split_path(path);
   const std::size_t n = parts.size();
   if (n < 2 || parts[0] != "v1") {

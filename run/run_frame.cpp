@@ -16,6 +16,7 @@
 #include "pause.h"
 #include "progress_bar.h"
 #include "result_files.h"
+#include "run_login.h"
 #include "run_state.h"
 #include "run_stop.h"
 #include "screen_width.h"
@@ -51,7 +52,7 @@ std::string banner(const run_profile__& profile) {
 
 // Flags every program takes; a program adds its own in its profile.
 const std::vector<std::string> shared_value_flags = {"--token", "--client", "--out-file", "--failed-file"};
-const std::vector<std::string> shared_switches = {"--no-saving-token-client"};
+const std::vector<std::string> shared_switches = {"--no-saving-token-client", "--login"};
 
 // The first argument that is no flag of the program (the first argument, the playlist link,
 // is whatever it looks like); empty when there is none.
@@ -127,13 +128,13 @@ inputs__ read_inputs(const home__& home) {
 }
 
 // Reads the playlist; every way it can fail ends the run with its message.
-void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, const std::string& token,
+void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, const spotify_session__& session,
                    std::string& name) {
-  switch (spy_pl2tags(link, tracks, token, name, "")) {
+  switch (spy_pl2tags(link, tracks, session.token, name, "")) {
     case spy_playlist_read:
       return;
     case spy_playlist_refused:
-      exiting(spy_playlist_refused_message, true);
+      exiting(playlist_refused_message(session), true);
     case spy_playlist_incomplete:
       exiting(spy_playlist_incomplete_message, true);
     case spy_playlist_changing:
@@ -152,28 +153,33 @@ std::string make_token(spotify_session__& session) {
 }
 
 // False when Spotify said the token expired while the playlist was read.
-bool read_with(const std::string& link, std::vector<spy_tag__>& tracks, const std::string& token, std::string& name) {
+bool read_with(const std::string& link, std::vector<spy_tag__>& tracks, const spotify_session__& session,
+               std::string& name) {
   try {
-    read_playlist(link, tracks, token, name);
+    read_playlist(link, tracks, session, name);
     return true;
   } catch (const std::string&) {
     return false;
   }
 }
 
-// The token tried first is the user's, else the saved one, else a new one from the client.
-// A token the user gave is never replaced.
-void choose_token_and_read(const std::string& link, spotify_session__& session, std::vector<spy_tag__>& tracks,
-                           std::string& name) {
-  if (!session.token.empty()) {
-    if (!read_with(link, tracks, session.token, name)) exiting("\tERROR... access token has expired", true);
+// With --login the user logs in first. Otherwise the token tried first is the user's, else
+// one renewed from a saved login (an app's own token cannot read playlists), else the saved
+// one, else a new one from the client. A token the user gave is never replaced.
+void choose_token_and_read(bool login, const std::string& link, spotify_session__& session,
+                           std::vector<spy_tag__>& tracks, std::string& name) {
+  if (login) {
+    log_in(session);
+  } else if (!session.token.empty()) {
+    if (!read_with(link, tracks, session, name)) exiting("\tERROR... access token has expired", true);
     if (session.save) token_client_saver(token_file, client_file, session.token, session.client);
     return;
+  } else if (!renew_saved_login(session)) {
+    session.token = read_credential(token_file);
+    if (!session.token.empty() && read_with(link, tracks, session, name)) return;
+    session.token = make_token(session);
   }
-  session.token = read_credential(token_file);
-  if (!session.token.empty() && read_with(link, tracks, session.token, name)) return;
-  session.token = make_token(session);
-  if (!read_with(link, tracks, session.token, name)) exiting("\tERROR... access token has expired", true);
+  if (!read_with(link, tracks, session, name)) exiting("\tERROR... access token has expired", true);
 }
 
 // Spotify cannot answer in this run (spotify_stop.h): the run ends with the reason.
@@ -194,8 +200,9 @@ std::string unanswered_line(std::uint64_t unanswered) {
 }  // namespace
 
 std::string help_text(const run_profile__& profile) {
+  // login is the frame's own flag: every program's flags line names it.
   return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
-         "\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end;
+         ", login\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end;
 }
 
 int run_frame(int argc, char** argv, const run_profile__& profile) {
@@ -266,7 +273,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::vector<spy_tag__> tracks;
   std::string playlist_name;
   try {
-    choose_token_and_read(in.link, session, tracks, playlist_name);
+    choose_token_and_read(arg_find("--login", 2) != 0, in.link, session, tracks, playlist_name);
   } catch (const spotify_stop__& stop) {
     end_run(stop);
   } catch (const no_answer__&) {

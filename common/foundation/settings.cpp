@@ -32,6 +32,10 @@ settings__ read_settings() {
   s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());
   s.companion_page_wait_ms = std::atoi(from_environment("COMPANION_PAGE_WAIT_MS", "10000").c_str());
   if (s.companion_page_wait_ms <= 0) s.companion_page_wait_ms = 10000;
+  s.spotify_login_port = std::atoi(from_environment("SPOTIFY_LOGIN_PORT", "8888").c_str());
+  if (s.spotify_login_port < 0 || s.spotify_login_port > 65535) s.spotify_login_port = 8888;
+  s.browser = from_environment("BROWSER", "");
+  s.desktop = !from_environment("DISPLAY", "").empty() || !from_environment("WAYLAND_DISPLAY", "").empty();
   return s;
 }
 

@@ -41,14 +41,16 @@ std::string curl_request(const std::string& request, const std::vector<std::stri
   return pipe_open(command, status, 0, 1, 1, nullptr, &config);
 }
 
-std::string curl_config_header(const std::string& header) {
+std::string curl_config_option(const std::string& option, const std::string& value) {
   std::string escaped;
-  for (char c : header) {
+  for (char c : value) {
     if (c == '"' || c == '\\') escaped += '\\';
     escaped += c;
   }
-  return "header = \"" + escaped + "\"\n";
+  return option + " = \"" + escaped + "\"\n";
 }
+
+std::string curl_config_header(const std::string& header) { return curl_config_option("header", header); }
 
 web_answer__ curl_answer(const std::string& request, const std::vector<std::string>& values,
                          const std::string& config) {

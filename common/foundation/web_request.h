@@ -17,7 +17,10 @@ bool command_values_ok(const std::vector<std::string>& values);
 std::string curl_request(const std::string& request, const std::vector<std::string>& values,
                          int* status, const std::string& config = std::string());
 
-// One curl config line that sends a header; quotes and backslashes are escaped for curl.
+// One curl config line: the option (a long option's name without "--") and its value, with
+// quotes and backslashes escaped for curl.
+std::string curl_config_option(const std::string& option, const std::string& value);
+// The config line that sends a header.
 std::string curl_config_header(const std::string& header);
 
 // What one curl run brought back.

@@ -58,7 +58,8 @@ bool platform_read_locked(const std::string& path, std::string& content);
 // Gives the file a new content at once: written to a fresh file in the same folder, then
 // renamed over it, so a reader or a run that ends midway sees the old content or the new,
 // never part of it. False when it could not be done (the old content stays then).
-bool platform_replace_file(const std::string& path, const std::string& content);
+// user_only: the new file is mode 0600 from the start.
+bool platform_replace_file(const std::string& path, const std::string& content, bool user_only = false);
 
 // Only the owner may read and write the file; a symbolic link is not followed.
 bool platform_restrict_to_user(const std::string& path);

@@ -143,12 +143,12 @@ bool platform_read_locked(const std::string& path, std::string& content) {
   return ok;
 }
 
-bool platform_replace_file(const std::string& path, const std::string& content) {
+bool platform_replace_file(const std::string& path, const std::string& content, bool user_only) {
   static std::atomic<unsigned> counter{0};
   const std::string base = path + ".new-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = base + std::to_string(counter++);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, user_only ? 0600 : 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     bool ok = platform_write_file(fd, content);

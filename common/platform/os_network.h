@@ -4,3 +4,7 @@
 
 // True when a TCP connection to host:port opens within timeout_ms.
 bool platform_tcp_connect(const std::string& host, int port, int timeout_ms);
+// Options for a listening socket: its port may be taken again at once after an earlier
+// listener ended (TIME_WAIT), but never shared with a listener that is still there, so a
+// taken port is seen as taken.
+void platform_listener_options(int socket);

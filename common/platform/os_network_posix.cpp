@@ -47,3 +47,8 @@ bool platform_tcp_connect(const std::string& host, int port, int timeout_ms) {
   ::freeaddrinfo(found);
   return ok;
 }
+
+void platform_listener_options(int socket) {
+  int yes = 1;
+  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}

@@ -25,3 +25,9 @@ bool save_credential(const std::string& path, const std::string& value) {
   written = written && platform_write_file(file, (holds_line ? "\n" : "") + base64_encode(sealed));
   return platform_close_file(file) && written;
 }
+
+bool replace_credential(const std::string& path, const std::string& value) {
+  std::string sealed;
+  if (!platform_protect(value, &sealed)) return false;
+  return platform_replace_file(path, base64_encode(sealed), true);
+}

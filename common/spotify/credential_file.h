@@ -14,3 +14,7 @@ std::string read_credential(const std::string& path);
 // written but could not be (no key to seal it, or the file cannot be made or opened as a
 // user-only regular file): then nothing is written, never the value in the clear.
 bool save_credential(const std::string& path, const std::string& value);
+// The file holds the sealed value alone from now on, replaced at once (a reader sees the old
+// value or the new one); made user-only. False when it could not be sealed or written: the
+// old content stays then.
+bool replace_credential(const std::string& path, const std::string& value);

@@ -4,6 +4,7 @@
 #include "encoders.h"
 #include "os_files.h"
 #include "settings.h"
+#include "spotify_login.h"
 #include "spotify_request.h"
 #include "spotify_stop.h"
 #include "web_request.h"
@@ -40,6 +41,14 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
 }
 
 void spy_renew_token(spotify_session__& session) {
+  if (!session.refresh_token.empty()) {
+    spy_login_grant__ grant = spy_refresh_login(session.login_client_id, session.refresh_token);
+    if (!grant.granted) throw spotify_stop__{spotify_stop__::login_refused, 0, grant.error};
+    session.token = grant.access_token;
+    if (!grant.refresh_token.empty()) session.refresh_token = grant.refresh_token;
+    if (session.keep_login) save_login(login_file, {session.login_client_id, session.refresh_token});
+    return;
+  }
   if (session.client.empty()) throw spotify_stop__{spotify_stop__::expired_in_run};
   try {
     session.token = generate_and_save_spy_token(token_file, client_file, session.client, session.save);

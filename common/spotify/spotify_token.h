@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <json/json.h>
 
@@ -13,9 +14,16 @@ extern std::string client_file;  // "spotify_client"
 
 // What a run holds for its requests; a renewal replaces the token.
 struct spotify_session__ {
+  spotify_session__(std::string run_token = std::string(), std::string run_client = std::string(), bool saving = true)
+      : token(std::move(run_token)), client(std::move(run_client)), save(saving) {}
   std::string token;
   std::string client;  // as given, or the saved one
-  bool save = true;    // whether a new token (and its client) is saved
+  bool save;          // whether a new token (and its client) is saved
+  // A user's login (spotify_login.h): when it holds a refresh token, renewals use it rather
+  // than the client, whose token cannot read playlists.
+  std::string login_client_id;
+  std::string refresh_token;
+  bool keep_login = false;  // each rotated refresh token is saved into login_file at once
 };
 
 // A token from the client-credentials grant. Empty when the client cannot be sent (a
@@ -32,10 +40,13 @@ void token_client_saver(const std::string& token_path, const std::string& client
 std::string generate_and_save_spy_token(const std::string& token_path, const std::string& client_path,
                                         std::string client, bool save);
 
-// Replaces session.token with a new one from session.client, saved into token_file and
-// client_file when session.save is set. Throws spotify_stop__ (spotify_stop.h):
-// expired_in_run when no client is known, no_token_from_client when the client gets no token;
-// no_answer__ passes through (the request that needed the token gets no answer this time).
+// Replaces session.token with a new one. With a login: from its refresh token, the rotated
+// refresh token taking the old one's place (saved into login_file when keep_login is set, since
+// the old one no longer works); throws spotify_stop__ login_refused when it is refused.
+// Otherwise from session.client, saved into token_file and client_file when session.save is
+// set; throws spotify_stop__ (spotify_stop.h) expired_in_run when no client is known,
+// no_token_from_client when the client gets no token. no_answer__ passes through (the
+// request that needed the token gets no answer this time; a saved login stays as it was).
 void spy_renew_token(spotify_session__& session);
 
 // Runs request(session.token). When it throws "AccessTokenExpired" or answers with an

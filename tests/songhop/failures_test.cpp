@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--personal-tier"},
                      [](const fakeweb_server&) { return with_client(road_trip); },
                      "\tSpotify refused to list the songs of this playlist (403 Forbidden): this access token may "
-                     "not read it...",
+                     "not read it...\n\tTo read your own playlists, log in with your Spotify account: run again "
+                     "with --login (first add http://127.0.0.1:8888/callback to the Redirect URIs in your app's "
+                     "settings)...",
                      true,
                      true},
         // A token service that does not answer is no wrong client.

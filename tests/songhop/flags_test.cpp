@@ -12,7 +12,7 @@ const std::string help_text =
     "\n      songhop : Spotify playlist to Deezer song links\n" + std::string(89, '_') +
     "\n\n"
     "      Usage : songhop spotify-playlist-link\n"
-    "      Flags : out-file, failed-file, token, client, no-saving-token-client\n"
+    "      Flags : out-file, failed-file, token, client, no-saving-token-client, login\n"
     "      Pause/Resume : CTRL + P\n";
 
 struct early_answer {

@@ -1,0 +1,19 @@
+#include "browser_command.h"
+
+#include "process.h"
+
+std::vector<std::string> browser_command(const std::string& browser, bool desktop, const std::string& address) {
+  if (browser.empty()) return desktop ? std::vector<std::string>{"xdg-open", address} : std::vector<std::string>{};
+  std::vector<std::string> words;
+  std::string unused;
+  if (!split_command(browser.substr(0, browser.find(':')), words, unused)) return {};
+  bool placed = false;
+  for (std::string& word : words) {
+    for (std::size_t at = word.find("%s"); at != std::string::npos; at = word.find("%s", at + address.size())) {
+      word.replace(at, 2, address);
+      placed = true;
+    }
+  }
+  if (!placed) words.push_back(address);
+  return words;
+}

@@ -1,0 +1,184 @@
+#include "spotify_login_listener.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "no_answer.h"
+#include "os_network.h"
+
+namespace {
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string page(const std::string& heading, const std::string& text) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escaped(heading) +
+         "</title></head>\n<body><h1>" + html_escaped(heading) + "</h1>\n<p>" + html_escaped(text) +
+         "</p></body></html>\n";
+}
+
+const char back_to_terminal[] = "You can close this page and return to the terminal.";
+
+// What the listener's thread and the waiting thread share.
+struct exchange__ {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;      // the login has its outcome: every later redirect is turned away
+  bool code_came = false;  // a redirect with this login's state brought a code
+  std::string code;
+  bool page_ready = false;  // the answer for the browser that brought the code
+  std::string page;
+  int page_status = 200;
+  spy_login_result__ result;
+};
+
+void answer_redirect(exchange__& x, const httplib::Request& req, httplib::Response& res,
+                     const std::string& state) {
+  std::unique_lock<std::mutex> lock(x.mutex);
+  if (x.ended || x.code_came) {
+    res.status = 409;
+    res.set_content(page("This login is over", back_to_terminal), "text/html; charset=utf-8");
+    return;
+  }
+  if (req.get_param_value("state") != state) {
+    x.ended = true;
+    x.result.outcome = spy_login_result__::state_mismatch;
+    x.changed.notify_all();
+    res.status = 400;
+    res.set_content(page("Login refused",
+                         "This answer does not belong to the login the program started (its state does not "
+                         "match), so it was not used. " + std::string(back_to_terminal)),
+                    "text/html; charset=utf-8");
+    return;
+  }
+  if (req.has_param("error")) {
+    x.ended = true;
+    x.result.outcome = spy_login_result__::declined;
+    x.result.error = req.get_param_value("error");
+    x.changed.notify_all();
+    res.status = 200;
+    res.set_content(page("Login not completed", "Spotify answered: " + x.result.error + ". " + back_to_terminal),
+                    "text/html; charset=utf-8");
+    return;
+  }
+  if (req.get_param_value("code").empty()) {
+    res.status = 400;
+    res.set_content(page("No login here", "This address carries no authorization code."), "text/html; charset=utf-8");
+    return;
+  }
+  x.code_came = true;
+  x.code = req.get_param_value("code");
+  x.changed.notify_all();
+  // The browser learns how the exchange went: the waiting thread makes it and says so.
+  x.changed.wait_for(lock, std::chrono::seconds(120), [&] { return x.page_ready; });
+  res.status = x.page_ready ? x.page_status : 503;
+  res.set_content(x.page_ready ? x.page : page("Login not completed", back_to_terminal), "text/html; charset=utf-8");
+}
+
+// The answer the browser gets once the code was exchanged.
+void tell_browser(exchange__& x, int status, const std::string& heading, const std::string& text) {
+  std::lock_guard<std::mutex> lock(x.mutex);
+  x.page_status = status;
+  x.page = page(heading, text + " " + back_to_terminal);
+  x.page_ready = true;
+  x.ended = true;
+  x.changed.notify_all();
+}
+
+}  // namespace
+
+spy_login_result__ spy_login(const std::string& client_id, int port, int wait_seconds,
+                             const std::function<void(const std::string& address, int port, bool fell_back)>& listening) {
+  spy_pkce__ pkce = spy_make_pkce();
+  exchange__ x;
+  httplib::Server server;
+  // Only SO_REUSEADDR: the library's default also shares the port with a live listener.
+  server.set_socket_options([](socket_t socket) { platform_listener_options(socket); });
+  server.set_keep_alive_max_count(1);
+  server.new_task_queue = [] { return new httplib::ThreadPool(2); };
+  server.Get(R"([\s\S]*)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path != "/callback") {
+      res.status = 404;
+      res.set_content(page("Not found", "This is not the login's address."), "text/html; charset=utf-8");
+      return;
+    }
+    answer_redirect(x, req, res, pkce.state);
+  });
+
+  bool fell_back = false;
+  int bound = port > 0 && server.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (bound < 0) {
+    fell_back = port > 0;
+    bound = server.bind_to_any_port("127.0.0.1");
+  }
+  if (bound <= 0) return spy_login_result__{};
+  std::atomic<bool> listen_ended{false};
+  std::thread listener([&] {
+    server.listen_after_bind();
+    listen_ended = true;
+  });
+  // stop() has no effect before the listener runs: wait for it.
+  while (!server.is_running() && !listen_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  struct stopper__ {  // ends the listener on every way out, an exception included
+    httplib::Server& server;
+    std::thread& listener;
+    ~stopper__() {
+      server.stop();
+      listener.join();
+    }
+  } stopper{server, listener};
+  if (listen_ended) return spy_login_result__{};
+  const std::string redirect_uri = spy_redirect_uri(bound);
+
+  listening(spy_authorize_address(client_id, redirect_uri, pkce), bound, fell_back);
+
+  std::string code;
+  {
+    std::unique_lock<std::mutex> lock(x.mutex);
+    bool came = x.changed.wait_for(lock, std::chrono::seconds(wait_seconds), [&] { return x.ended || x.code_came; });
+    if (!came) {
+      x.ended = true;
+      spy_login_result__ timed_out;
+      timed_out.outcome = spy_login_result__::timed_out;
+      return timed_out;
+    }
+    if (x.ended) return x.result;
+    code = x.code;
+  }
+  spy_login_grant__ grant;
+  try {
+    grant = spy_exchange_code(client_id, code, redirect_uri, pkce.verifier);
+  } catch (const no_answer__&) {
+    tell_browser(x, 503, "Login not completed", "Spotify did not answer; try again later.");
+    throw;
+  }
+  spy_login_result__ result;
+  if (grant.granted && !grant.refresh_token.empty()) {
+    result.outcome = spy_login_result__::granted;
+    result.access_token = grant.access_token;
+    result.refresh_token = grant.refresh_token;
+    tell_browser(x, 200, "Logged in", "The login worked.");
+  } else {
+    result.outcome = spy_login_result__::refused;
+    result.error = grant.error;
+    tell_browser(x, 400, "Login not completed", "Spotify refused the login: " + grant.error + ".");
+  }
+  return result;
+}
