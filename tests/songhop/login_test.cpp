@@ -1,0 +1,281 @@
+// Logging in with a Spotify account, end to end: the real songhop against fakeweb in the
+// personal tier (an app's own token may not list a playlist's entries), with a stand-in
+// browser (BROWSER) that follows the authorize address and presses a button, and a curl
+// stand-in that records every request's arguments and standard input.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "curl_call.h"
+#include "sample_catalogue.h"
+#include "sample_results.h"
+#include "songhop_install.h"
+#include "tmux_session.h"
+
+namespace {
+
+const std::string road_trip = playlist_link(sample::road_trip);
+const std::string seven_of_nine = "\n\t7 of 9 Songs Converted...\n";
+const std::string token_granted = "spotify-accounts POST /api/token 200";
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One songhop install with its stand-in browser and recording curl, each with a folder.
+struct login_setup {
+  songhop_install songhop;
+  temp_folder browser_folder;
+  temp_folder curl_folder;
+
+  environment_list environment(const std::string& browser_mode, const environment_list& more = {}) const {
+    environment_list list = {{"SPOTIFY_LOGIN_PORT", "0"},
+                             {"BROWSER", LOGIN_BROWSER},
+                             {"LOGIN_BROWSER", browser_mode},
+                             {"LOGIN_BROWSER_DIR", browser_folder.path()},
+                             {"CURL_EXE", RECORDING_CURL},
+                             {"RECORDING_CURL_DIR", curl_folder.path()}};
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+  }
+  program_result run(const fakeweb_server& server, const std::vector<std::string>& args,
+                     const std::string& browser_mode, const environment_list& more = {}) const {
+    return songhop.run(server, args, environment(browser_mode, more));
+  }
+  // A fresh start for the next run: no caches, no result files, no browser visit recorded.
+  void forget_run() const {
+    std::filesystem::remove_all(songhop.beside("sources_songhop"));
+    for (const char* name : {"Road Trip_converted.txt", "Road Trip_failed.txt"})
+      std::filesystem::remove(songhop.started(name));
+    for (const char* name : {"address", "statuses"}) std::filesystem::remove(browser_folder.file(name));
+  }
+};
+
+std::vector<std::string> login_args() { return {road_trip, "--login", "--client", sample::client_id}; }
+
+// The secrets the runs handed to curl, from its recorded standard input: the code, the
+// verifier, every refresh token and every access token.
+struct secrets__ {
+  std::vector<std::string> codes, verifiers, refresh_tokens, access_tokens;
+  std::vector<std::string> all() const {
+    std::vector<std::string> every;
+    for (const auto* list : {&codes, &verifiers, &refresh_tokens, &access_tokens})
+      every.insert(every.end(), list->begin(), list->end());
+    return every;
+  }
+};
+
+void collect(const std::string& text, const std::string& marker, const std::string& ends, std::vector<std::string>& out) {
+  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    std::size_t start = at + marker.size();
+    out.push_back(text.substr(start, text.find_first_of(ends, start) - start));
+  }
+}
+
+secrets__ recorded_secrets(const temp_folder& curl_folder) {
+  secrets__ s;
+  for (const std::string& name : folder_names(curl_folder.path())) {
+    if (name.compare(0, 6, "stdin.") != 0) continue;
+    std::string text = file_text(curl_folder.file(name));
+    collect(text, "&code=", "&\"", s.codes);
+    collect(text, "code_verifier=", "&\"", s.verifiers);
+    collect(text, "refresh_token=", "&\"", s.refresh_tokens);
+    collect(text, "Authorization: Bearer ", "\"", s.access_tokens);
+  }
+  return s;
+}
+
+// Every file below the folder, as text.
+std::vector<std::pair<std::string, std::string>> files_below(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.emplace_back(entry.path().string(), file_text(entry.path().string()));
+  return files;
+}
+
+// The whole story: logged in once with the browser, then two runs that need no browser and
+// renew the token from the saved login whenever it expires, each rotated refresh token saved
+// at once. No secret ever on a command line, on the terminal, or in the clear in a file.
+TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
+  fakeweb_server server({"--personal-tier", "--token-expires-after", "5"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  std::vector<std::string> outputs;
+  std::vector<std::string> saved_logins;
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::size_t before = server.log_lines().size();
+    program_result r = run == 1 ? s.run(server, login_args(), "approve") : s.run(server, {road_trip}, "approve");
+    outputs.push_back(r.output);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+    EXPECT_EQ(file_lines(s.songhop.started("Road Trip_converted.txt")), road_trip_results().converted);
+    // Only the first run went to the browser.
+    EXPECT_EQ(file_exists(s.browser_folder.file("address")), run == 1);
+    EXPECT_EQ(holds(r.output, "Logged in."), run == 1);
+    if (run == 1) {
+      EXPECT_TRUE(eventually([&] { return file_text(s.browser_folder.file("statuses")) == "200\n"; }, 5000));
+    }
+    // The token expired during the run and was renewed (the first run's at its start).
+    std::vector<std::string> accounts = requests_of(request_log(server, before), "spotify-accounts");
+    EXPECT_GE(std::count(accounts.begin(), accounts.end(), token_granted), 2) << ::testing::PrintToString(accounts);
+    ASSERT_TRUE(file_exists(s.songhop.beside("spotify_login")));
+    EXPECT_EQ(file_mode(s.songhop.beside("spotify_login")), 0600u);
+    saved_logins.push_back(file_text(s.songhop.beside("spotify_login")));
+    // No client was given or saved beyond the login: the app's own token was never asked for.
+    EXPECT_FALSE(file_exists(s.songhop.beside("spotify_client")));
+    s.forget_run();
+  }
+  EXPECT_NE(saved_logins[0], saved_logins[1]);
+  EXPECT_NE(saved_logins[1], saved_logins[2]);
+
+  secrets__ secrets = recorded_secrets(s.curl_folder);
+  EXPECT_EQ(secrets.codes.size(), 1u);
+  EXPECT_EQ(secrets.verifiers.size(), 1u);
+  ASSERT_GE(secrets.refresh_tokens.size(), 3u);
+  // Rotation: each refresh token was sent once.
+  EXPECT_EQ(std::set<std::string>(secrets.refresh_tokens.begin(), secrets.refresh_tokens.end()).size(),
+            secrets.refresh_tokens.size());
+  EXPECT_GE(secrets.access_tokens.size(), 3u);
+  std::vector<std::pair<std::string, std::string>> places = files_below(s.songhop.program_folder.path());
+  for (const std::string& name : folder_names(s.curl_folder.path()))
+    if (name.compare(0, 5, "args.") == 0) places.emplace_back(name, file_text(s.curl_folder.file(name)));
+  places.emplace_back("the browser's address", file_text(s.browser_folder.file("back")));
+  for (std::size_t i = 0; i < outputs.size(); ++i) places.emplace_back("output " + std::to_string(i + 1), outputs[i]);
+  for (const std::string& secret : secrets.all()) {
+    ASSERT_GE(secret.size(), 20u);
+    for (const auto& [place, text] : places) {
+      // The code travels in the address the browser is sent back to, as the flow has it.
+      if (place == "the browser's address" && secret == secrets.codes[0]) continue;
+      EXPECT_FALSE(holds(text, secret)) << place;
+    }
+  }
+}
+
+struct ending_case {
+  const char* name;
+  const char* browser;  // what the stand-in browser does
+  int status;
+  const char* ending;   // the run's last message
+  const char* pages;    // the statuses of the pages the browser brought the answer to
+};
+
+class LoginEnding : public ::testing::TestWithParam<ending_case> {};
+
+// A login that does not complete ends with its message and saves nothing; a request to
+// another path of the listener does not count, and the right one still completes it.
+TEST_P(LoginEnding, EndsWithItsMessageOrConverts) {
+  const ending_case& c = GetParam();
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  program_result r = s.run(server, login_args(), c.browser);
+  EXPECT_EQ(r.status, c.status) << r.output;
+  std::string ending = std::string("\n") + c.ending + "\n";
+  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  // The browser may note its last page after the run ended.
+  EXPECT_TRUE(eventually([&] { return file_text(s.browser_folder.file("statuses")) == c.pages; }, 5000))
+      << file_text(s.browser_folder.file("statuses"));
+  EXPECT_EQ(file_exists(s.songhop.beside("spotify_login")), c.status == 0);
+  if (c.status != 0) {
+    EXPECT_TRUE(requests_of(request_log(server), "spotify-api").empty());
+    EXPECT_FALSE(file_exists(s.songhop.started("Road Trip_converted.txt")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, LoginEnding,
+    ::testing::Values(
+        ending_case{"Declined", "decline", 1,
+                    "\tThe login was not completed in the browser (access_denied): nothing was saved, log in again "
+                    "with --login...",
+                    "200\n"},
+        ending_case{"ForgedState", "forge", 1,
+                    "\tThe login address got an answer that does not belong to this login (its state does not "
+                    "match), so it was not used: nothing was saved, log in again with --login...",
+                    "400\n"},
+        ending_case{"AnotherPathFirst", "wrong_path", 0, "\t7 of 9 Songs Converted...", "404\n200\n"}),
+    [](const ::testing::TestParamInfo<ending_case>& info) { return std::string(info.param.name); });
+
+// The user withdrew the app's access: the saved login is refused, the run says to log in
+// again and leaves the saved login as it was.
+TEST(Login, ARevokedRefreshTokenEndsTheRunAskingToLogInAgain) {
+  fakeweb_server server({"--personal-tier", "--revoke-refresh-from", "1"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  ASSERT_EQ(s.run(server, login_args(), "approve").status, 0);
+  s.forget_run();
+  std::string saved = file_text(s.songhop.beside("spotify_login"));
+  std::size_t before = server.log_lines().size();
+  program_result r = s.run(server, {road_trip}, "approve");
+  EXPECT_EQ(r.status, 1);
+  const std::string ending =
+      "\n\tSpotify refused the saved login (Refresh token revoked): the login is no longer valid, log in again with "
+      "--login...\n";
+  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
+  EXPECT_TRUE(requests_of(request_log(server, before), "spotify-api").empty());
+  EXPECT_FALSE(file_exists(s.browser_folder.file("address")));
+}
+
+// A login made in a run that saves nothing is used for that run only.
+TEST(Login, WithoutSavingTheLoginIsForThisRunOnly) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  std::vector<std::string> args = login_args();
+  args.push_back("--no-saving-token-client");
+  program_result r = s.run(server, args, "approve");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine);
+  EXPECT_EQ(folder_names(s.songhop.program_folder.path()), (std::vector<std::string>{"songhop", "sources_songhop"}));
+}
+
+// Spotify accepts any port of the registered loopback address: a taken port gives way to a
+// free one, and the run says so.
+TEST(Login, ATakenPortFallsBackToAFreeOneAndSaysSo) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  std::string taken = server.base().substr(server.base().rfind(':') + 1);  // fakeweb listens there
+  program_result r = s.run(server, login_args(), "approve", {{"SPOTIFY_LOGIN_PORT", taken}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(holds(r.output, "\tPort " + taken + " is taken: the login listens on port ")) << r.output;
+  EXPECT_TRUE(holds(r.output, "(Spotify accepts any port of http://127.0.0.1:" + taken + "/callback)")) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine);
+}
+
+// The sample catalogue with Road Trip owned by another user.
+std::string catalogue_with_road_trip_of_another_user(const temp_folder& folder) {
+  Json::Value catalogue = parse_json(file_text(FAKEWEB_SAMPLE_CATALOGUE));
+  for (Json::Value& playlist : catalogue["spotify"]["playlists"])
+    if (playlist["id"].asString() == sample::road_trip) {
+      playlist["owner"]["id"] = "another_user";
+      playlist["owner"]["display_name"] = "another user";
+    }
+  std::string path = folder.file("catalogue.json");
+  std::ofstream(path) << catalogue;
+  return path;
+}
+
+// Logged in, the 403 means the playlist is someone else's: logging in again would not help.
+TEST(Login, APlaylistOfAnotherUserIsSaidToBeOneTheAccountMayNotRead) {
+  temp_folder catalogue_folder;
+  fakeweb_server server({"--personal-tier"}, catalogue_with_road_trip_of_another_user(catalogue_folder));
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  program_result r = s.run(server, login_args(), "approve");
+  EXPECT_EQ(r.status, 1);
+  const std::string ending =
+      "\n\tSpotify refused to list the songs of this playlist (403 Forbidden): the logged-in account neither owns "
+      "nor collaborates on it...\n";
+  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_FALSE(holds(r.output, "run again with --login"));
+}
+
+}  // namespace
