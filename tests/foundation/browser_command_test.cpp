@@ -1,0 +1,41 @@
+// The command that opens the login address: BROWSER's convention, else xdg-open on a
+// desktop; the address is always one argument of its own, whatever it holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser_command.h"
+
+namespace {
+
+const std::string address = "http://127.0.0.1:9/authorize?a=1&b=%20x;$(touch y)";
+
+struct browser_case {
+  const char* name;
+  const char* browser;
+  bool desktop;
+  std::vector<std::string> command;
+};
+
+class BrowserCommand : public ::testing::TestWithParam<browser_case> {};
+
+TEST_P(BrowserCommand, FollowsTheConvention) {
+  const browser_case& c = GetParam();
+  EXPECT_EQ(browser_command(c.browser, c.desktop, address), c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BrowserCommand,
+    ::testing::Values(
+        browser_case{"AddressAppended", "firefox", false, {"firefox", address}},
+        browser_case{"FirstOfTheList", "w3m -o x:lynx:links", true, {"w3m", "-o", "x", address}},
+        browser_case{"PlaceholderReplaced", "chromium --app=%s --new-window", false,
+                     {"chromium", "--app=" + address, "--new-window"}},
+        browser_case{"QuotedWords", "\"/opt/my browser/run\" %s", false, {"/opt/my browser/run", address}},
+        browser_case{"DesktopWithoutBrowser", "", true, {"xdg-open", address}},
+        browser_case{"NoWayToOpenOne", "", false, {}},
+        browser_case{"UnterminatedQuote", "\"firefox", true, {}}),
+    [](const ::testing::TestParamInfo<browser_case>& info) { return std::string(info.param.name); });
+
+}  // namespace
