@@ -100,7 +100,7 @@ std::vector<std::pair<std::string, std::string>> files_below(const std::string& 
 
 // The whole story: logged in once with the browser, then two runs that need no browser and
 // renew the token from the saved login whenever it expires, each rotated refresh token saved
-// at once. No secret ever on a command line, on the terminal, or in the clear in a file.
+// at once (also in a run that saves nothing else). No secret ever on a command line, on the terminal, or in the clear in a file.
 TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
   fakeweb_server server({"--personal-tier", "--token-expires-after", "5"});
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -110,7 +110,11 @@ TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     std::size_t before = server.log_lines().size();
-    program_result r = run == 1 ? s.run(server, login_args(), "approve") : s.run(server, {road_trip}, "approve");
+    // The third run saves nothing of its own, but the renewed login must still be saved: the
+    // refresh token it replaces no longer works.
+    std::vector<std::string> args = run == 1 ? login_args() : std::vector<std::string>{road_trip};
+    if (run == 3) args.push_back("--no-saving-token-client");
+    program_result r = s.run(server, args, "approve");
     outputs.push_back(r.output);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
@@ -221,6 +225,31 @@ TEST(Login, ARevokedRefreshTokenEndsTheRunAskingToLogInAgain) {
   EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
   EXPECT_TRUE(requests_of(request_log(server, before), "spotify-api").empty());
   EXPECT_FALSE(file_exists(s.browser_folder.file("address")));
+}
+
+// A renewal that gets no answer is a network failure: the saved login stays as it was and
+// works in the next run.
+TEST(Login, ARenewalWithoutAnswerKeepsTheSavedLogin) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  ASSERT_EQ(s.run(server, login_args(), "approve").status, 0);
+  s.forget_run();
+  std::string saved = file_text(s.songhop.beside("spotify_login"));
+  // Every curl run of the next songhop run ends without a response.
+  int runs = std::stoi(file_text(s.curl_folder.file("count")));
+  std::string failing;
+  for (int n = runs + 1; n <= runs + 20; ++n) failing += std::to_string(n) + " ";
+  std::ofstream(s.curl_folder.file("fail_at")) << failing;
+  program_result r = s.run(server, {road_trip}, "approve");
+  EXPECT_EQ(r.status, 1);
+  const std::string ending = "\n\tSpotify did not answer the access token request, try again later...\n";
+  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
+  std::filesystem::remove(s.curl_folder.file("fail_at"));
+  program_result again = s.run(server, {road_trip}, "approve");
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(output_end(again, seven_of_nine.size()), seven_of_nine);
 }
 
 // A login made in a run that saves nothing is used for that run only.
