@@ -26,3 +26,5 @@ bool parse_count(const std::string& text, int& out);
 // The fields of an application/x-www-form-urlencoded body; the first of a repeated name
 // counts; a malformed escape stays as written.
 std::map<std::string, std::string> parse_form(const std::string& body);
+// Text made safe inside HTML, also inside a quoted attribute.
+std::string html_escape(const std::string& text);

@@ -11,32 +11,6 @@ namespace {
 const std::string site_prefix = "/jiosaavn-web";
 const std::size_t search_hits = 20;
 
-std::string html_escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#039;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A service text (HTML references and all) shown as page text.
 std::string shown(const std::string& service_text) {
   return html_escape(decode_html_references(service_text));

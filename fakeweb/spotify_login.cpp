@@ -37,21 +37,9 @@ bool split_uri(const std::string& uri, uri_parts__& out) {
 
 bool loopback_literal(const std::string& host) { return host == "127.0.0.1" || host == "[::1]"; }
 
-std::string html_escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
 void error_page(httplib::Response& res, const std::string& text) {
   res.status = 400;
-  res.set_content("<!DOCTYPE html>\n<html><head><title>Error</title></head><body><h1>" + html_escaped(text) +
+  res.set_content("<!DOCTYPE html>\n<html><head><title>Error</title></head><body><h1>" + html_escape(text) +
                       "</h1></body></html>\n",
                   "text/html; charset=utf-8");
 }
@@ -91,8 +79,8 @@ void approval_page(server_state__& s, httplib::Response& res, const login_reques
   res.status = 200;
   res.set_content(
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Authorize access</title></head>\n<body>\n"
-      "<h1>Allow the app " + html_escaped(request.client_id) + " to access your account?</h1>\n"
-      "<p>It asks for: " + html_escaped(request.scope) + "</p>\n" +
+      "<h1>Allow the app " + html_escape(request.client_id) + " to access your account?</h1>\n"
+      "<p>It asks for: " + html_escape(request.scope) + "</p>\n" +
       form_start + "<button type=\"submit\" id=\"approve\" name=\"decision\" value=\"approve\">Agree</button></form>\n" +
       form_start + "<button type=\"submit\" id=\"decline\" name=\"decision\" value=\"decline\">Cancel</button></form>\n"
       "</body></html>\n",

@@ -27,6 +27,21 @@ bool base64_decode(const std::string& text, std::string* bytes) {
   return true;
 }
 
+std::string encode_html_chars(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string url_encoder(const std::string& text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;

@@ -8,29 +8,15 @@
 #include <mutex>
 #include <thread>
 
+#include "encoders.h"
 #include "no_answer.h"
 #include "os_network.h"
 
 namespace {
 
-std::string html_escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string page(const std::string& heading, const std::string& text) {
-  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escaped(heading) +
-         "</title></head>\n<body><h1>" + html_escaped(heading) + "</h1>\n<p>" + html_escaped(text) +
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + encode_html_chars(heading) +
+         "</title></head>\n<body><h1>" + encode_html_chars(heading) + "</h1>\n<p>" + encode_html_chars(text) +
          "</p></body></html>\n";
 }
 

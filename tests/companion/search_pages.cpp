@@ -2,24 +2,11 @@
 
 #include <cctype>
 
+#include "encoders.h"
+
 const char* const hit_list_end = "</span></p></div></article></div></li></ol>";
 
 namespace {
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // A JavaScript text literal holding text: every byte outside plain ASCII letters and digits
 // as an escape, so nothing in it can end the literal or the script.
@@ -44,8 +31,8 @@ std::string page_html(const search_page__& page) {
     list = "<ol class=\"o-list\">";
     for (const search_hit__& hit : page.hits)
       list += "<li><div class=\"o-block\"><article class=\"o-flag\"><figure><img src=\"/i.jpg\"></figure>"
-              "<div class=\"o-caption\"><h4><a title=\"" + escaped(hit.title) + "\" href=\"" + hit.link +
-              "\">" + escaped(hit.title) + "</a></h4><p><span>Album</span></p></div></article></div></li>";
+              "<div class=\"o-caption\"><h4><a title=\"" + encode_html_chars(hit.title) + "\" href=\"" + hit.link +
+              "\">" + encode_html_chars(hit.title) + "</a></h4><p><span>Album</span></p></div></article></div></li>";
     list += "</ol>";
   }
   std::string build = page.hits.empty()
