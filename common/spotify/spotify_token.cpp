@@ -1,5 +1,8 @@
 #include "spotify_token.h"
 
+#include <chrono>
+#include <thread>
+
 #include "credential_file.h"
 #include "encoders.h"
 #include "os_files.h"
@@ -40,9 +43,33 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
   return token;
 }
 
+namespace {
+
+// The saved login once it holds another refresh token than spent; none when it does not
+// within a moment (the run that used the token up saves the next one right after its answer).
+spy_saved_login__ saved_login_other_than(const std::string& spent) {
+  for (int looks = 0; looks < 20; ++looks) {
+    spy_saved_login__ saved = read_saved_login(login_file);
+    if (saved.refresh_token.empty()) break;
+    if (saved.refresh_token != spent) return saved;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return spy_saved_login__();
+}
+
+}  // namespace
+
 void spy_renew_token(spotify_session__& session) {
   if (!session.refresh_token.empty()) {
     spy_login_grant__ grant = spy_refresh_login(session.login_client_id, session.refresh_token);
+    // Another run of this install may have renewed the saved login first, using up the refresh
+    // token this run holds: the one it saved is the one to go on with.
+    for (int tries = 0; !grant.granted && session.keep_login && tries < 3; ++tries) {
+      spy_saved_login__ saved = saved_login_other_than(session.refresh_token);
+      if (saved.refresh_token.empty() || saved.client_id != session.login_client_id) break;
+      session.refresh_token = saved.refresh_token;
+      grant = spy_refresh_login(session.login_client_id, session.refresh_token);
+    }
     if (!grant.granted) throw spotify_stop__{spotify_stop__::login_refused, 0, grant.error};
     session.token = grant.access_token;
     if (!grant.refresh_token.empty()) session.refresh_token = grant.refresh_token;

@@ -42,7 +42,8 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
 
 // Replaces session.token with a new one. With a login: from its refresh token, the rotated
 // refresh token taking the old one's place (saved into login_file when keep_login is set, since
-// the old one no longer works); throws spotify_stop__ login_refused when it is refused.
+// the old one no longer works); a refused one is tried again with the refresh token another
+// run saved meanwhile, if any; throws spotify_stop__ login_refused when it is refused.
 // Otherwise from session.client, saved into token_file and client_file when session.save is
 // set; throws spotify_stop__ (spotify_stop.h) expired_in_run when no client is known,
 // no_token_from_client when the client gets no token. no_answer__ passes through (the

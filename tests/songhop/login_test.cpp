@@ -44,8 +44,9 @@ struct login_setup {
     return list;
   }
   program_result run(const fakeweb_server& server, const std::vector<std::string>& args,
-                     const std::string& browser_mode, const environment_list& more = {}) const {
-    return songhop.run(server, args, environment(browser_mode, more));
+                     const std::string& browser_mode, const environment_list& more = {},
+                     const std::string& input = "") const {
+    return songhop.run(server, args, environment(browser_mode, more), input);
   }
   // A fresh start for the next run: no caches, no result files, no browser visit recorded.
   void forget_run() const {
@@ -250,6 +251,40 @@ TEST(Login, ARenewalWithoutAnswerKeepsTheSavedLogin) {
   program_result again = s.run(server, {road_trip}, "approve");
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(output_end(again, seven_of_nine.size()), seven_of_nine);
+}
+
+// Runs of one install at the same time share the saved login: each renewal uses up the refresh
+// token the others hold, and the one saved meanwhile carries them on.
+TEST(Login, RunsAtTheSameTimeShareTheSavedLogin) {
+  fakeweb_server server({"--personal-tier", "--token-expires-after", "4"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  ASSERT_EQ(s.run(server, login_args(), "approve").status, 0);
+  s.forget_run();
+  for (const program_result& r : s.songhop.run_at_once(server, {road_trip}, 3)) {
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  }
+  s.forget_run();
+  program_result after = s.run(server, {road_trip}, "approve");
+  EXPECT_EQ(after.status, 0) << after.output;
+}
+
+// With no client given or saved, the login asks for the app's Client ID.
+TEST(Login, AsksForTheClientIdWhenNoneIsKnown) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  program_result none = s.run(server, {road_trip, "--login"}, "approve", {}, "\n");
+  EXPECT_EQ(none.status, 1);
+  const std::string needed = "\n\tA Client ID is needed to log in: give it with --client (the ID alone is enough)...\n";
+  EXPECT_EQ(output_end(none, needed.size()), needed) << none.output;
+  EXPECT_FALSE(file_exists(s.browser_folder.file("address")));
+
+  program_result typed = s.run(server, {road_trip, "--login"}, "approve", {}, std::string(sample::client_id) + "\n");
+  EXPECT_TRUE(holds(typed.output, "\tEnter the Client ID of your Spotify app : ")) << typed.output;
+  EXPECT_EQ(typed.status, 0) << typed.output;
+  EXPECT_EQ(output_end(typed, seven_of_nine.size()), seven_of_nine);
 }
 
 // A login made in a run that saves nothing is used for that run only.
