@@ -2,37 +2,32 @@
 
 #include "tokens.h"
 
-std::string login_store__::add_request(const login_request__& request) {
-  std::string id = random_token_text(18);
+std::string login_store__::add(logins__& into, const std::string& key, const login_request__& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  requests_[id] = request;
-  return id;
+  into[key] = request;
+  return key;
 }
 
-bool login_store__::take_request(const std::string& id, login_request__& out) {
+bool login_store__::take(logins__& from, const std::string& key, login_request__& out) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto found = requests_.find(id);
-  if (found == requests_.end()) return false;
+  auto found = from.find(key);
+  if (found == from.end()) return false;
   out = found->second;
-  requests_.erase(found);
+  from.erase(found);
   return true;
 }
+
+std::string login_store__::add_request(const login_request__& request) {
+  return add(requests_, random_token_text(18), request);
+}
+
+bool login_store__::take_request(const std::string& id, login_request__& out) { return take(requests_, id, out); }
 
 std::string login_store__::add_code(const login_request__& request) {
-  std::string code = "AQ" + random_token_text(96);
-  std::lock_guard<std::mutex> lock(mutex_);
-  codes_[code] = request;
-  return code;
+  return add(codes_, "AQ" + random_token_text(96), request);
 }
 
-bool login_store__::take_code(const std::string& code, login_request__& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto found = codes_.find(code);
-  if (found == codes_.end()) return false;
-  out = found->second;
-  codes_.erase(found);
-  return true;
-}
+bool login_store__::take_code(const std::string& code, login_request__& out) { return take(codes_, code, out); }
 
 std::string login_store__::add_refresh_token(const std::string& client_id) {
   std::string token = "AQ" + random_token_text(96);

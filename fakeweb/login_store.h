@@ -37,9 +37,12 @@ class login_store__ {
     std::string client_id;
     bool used = false;
   };
+  using logins__ = std::unordered_map<std::string, login_request__>;
+  std::string add(logins__& into, const std::string& key, const login_request__& request);
+  bool take(logins__& from, const std::string& key, login_request__& out);
   std::mutex mutex_;
-  std::unordered_map<std::string, login_request__> requests_;
-  std::unordered_map<std::string, login_request__> codes_;
+  logins__ requests_;
+  logins__ codes_;
   std::unordered_map<std::string, refresh__> refresh_tokens_;
   long refresh_grants_ = 0;
 };
