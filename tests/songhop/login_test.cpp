@@ -17,6 +17,7 @@
 #include "sample_catalogue.h"
 #include "sample_results.h"
 #include "songhop_install.h"
+#include "songhop_pane.h"
 #include "tmux_session.h"
 
 namespace {
@@ -285,6 +286,36 @@ TEST(Login, AsksForTheClientIdWhenNoneIsKnown) {
   EXPECT_TRUE(holds(typed.output, "\tEnter the Client ID of your Spotify app : ")) << typed.output;
   EXPECT_EQ(typed.status, 0) << typed.output;
   EXPECT_EQ(output_end(typed, seven_of_nine.size()), seven_of_nine);
+}
+
+// Ctrl+C while the run waits for the browser ends it cleanly: killed by the signal as usual,
+// nothing saved, the listener gone.
+TEST(Login, CtrlCEndsTheWaitCleanly) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  // The pane's shell takes its environment from this process, where tmux starts.
+  for (const auto& [name, value] : s.environment("nothing")) setenv(name.c_str(), value.c_str(), 1);
+  // An interactive shell, which outlives the Ctrl+C and tells the run's status.
+  tmux_session pane(100, 30);
+  pane.line(songhop_command(s.songhop, server, 0, shell_quote(road_trip) + " --login --client " + sample::client_id));
+  ASSERT_TRUE(eventually([&] { return shows(pane, "Waiting for the login"); })) << joined(pane.screen());
+  ASSERT_TRUE(eventually([&] { return !file_lines(s.browser_folder.file("address")).empty(); }));
+  std::string address = file_lines(s.browser_folder.file("address"))[0];
+  std::size_t port_at = address.find("127.0.0.1%3a") + 12;
+  std::string callback = "http://127.0.0.1:" + address.substr(port_at, address.find("%2f", port_at) - port_at) +
+                         "/favicon.ico";
+  ASSERT_EQ(curl_call(callback).status, 404);  // listening
+  pane.keys("C-c");
+  ASSERT_TRUE(eventually([&] {
+    std::vector<std::string> lines = written_lines(pane);
+    return !lines.empty() && lines.back() == "$";
+  })) << joined(pane.screen());
+  pane.line("echo \"status $?\"");
+  EXPECT_TRUE(eventually([&] { return shows(pane, "status 130"); })) << joined(pane.screen());
+  EXPECT_EQ(curl_call(callback).status, 0);
+  EXPECT_FALSE(file_exists(s.songhop.beside("spotify_login")));
+  EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
 
 // A login made in a run that saves nothing is used for that run only.
