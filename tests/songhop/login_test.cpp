@@ -256,11 +256,7 @@ TEST(Login, ARenewalWithoutAnswerKeepsTheSavedLogin) {
 
 // Runs of one install at the same time share the saved login: each renewal uses up the refresh
 // token the others hold, and the one saved meanwhile carries them on.
-// Disabled until an open fault is found: on a loaded machine (both cores busy) one of the three
-// runs now and then sends a token request without its form (fakeweb answers "grant_type
-// parameter is missing") or a Web API request that is refused as if it had no token. Run it
-// with --gtest_also_run_disabled_tests.
-TEST(Login, DISABLED_RunsAtTheSameTimeShareTheSavedLogin) {
+TEST(Login, RunsAtTheSameTimeShareTheSavedLogin) {
   fakeweb_server server({"--personal-tier", "--token-expires-after", "4"});
   ASSERT_TRUE(server.running()) << server.error_output();
   login_setup s;

@@ -5,8 +5,12 @@
 # no response.
 set -eu
 dir=$RECORDING_CURL_DIR
+# Runs at the same time each take a number of their own.
+exec 9>>"$dir/count.lock"
+flock 9
 n=$(( $(cat "$dir/count" 2>/dev/null || echo 0) + 1 ))
 echo "$n" > "$dir/count"
+exec 9>&-
 printf '%s\n' "$@" > "$dir/args.$n"
 cat > "$dir/stdin.$n"
 case " $(cat "$dir/fail_at" 2>/dev/null || true) " in
