@@ -80,6 +80,9 @@ void pause_param::terminate() {
 
 int pause_param::resume() {
   if (enabled == 0 || (pause_request == 0 && end_request == 0)) return 0;
+  // Keeps typed keys off the screen from here to the end of the pause, and keeps the keyboard
+  // open while the watcher hands it over.
+  bool keyboard = platform_keyboard_open();
   // An end press typed in the same song as the pause press may not have been read yet: the
   // watcher is stopped and the waiting keys looked at before the pause begins.
   if (end_request == 0) {
@@ -91,8 +94,6 @@ int pause_param::resume() {
   keys_seen = 0;
   int result = 0;
   bool ending = end_request != 0;
-  // Keeps typed keys off the screen from here to the end of the pause.
-  bool keyboard = platform_keyboard_open();
   std::pair<int, int> notice{0, 0};
   // Counted before the notice is drawn: a stop that comes while the watcher is being ended
   // must still bring the notice back after fg.
