@@ -57,12 +57,7 @@ void key_reader__::feed(const std::string& bytes, long long now_ms) {
 }
 
 bool key_reader__::take(const std::vector<std::string>& sequences) {
-  auto press = std::find_if(keys.begin(), keys.end(), [&](const std::string& key) {
-    return std::find(sequences.begin(), sequences.end(), key) != sequences.end();
-  });
-  if (press == keys.end()) return false;
-  keys.erase(press);
-  return true;
+  return take_withdrawing(sequences, {});
 }
 
 bool key_reader__::take_withdrawing(const std::vector<std::string>& sequences,
