@@ -10,10 +10,10 @@
 #include "exiting.h"
 #include "files.h"
 #include "no_answer.h"
-#include "os_files.h"
 #include "os_protect.h"
 #include "os_terminal.h"
 #include "pause.h"
+#include "program_folders.h"
 #include "progress_bar.h"
 #include "result_files.h"
 #include "run_login.h"
@@ -21,6 +21,7 @@
 #include "run_stop.h"
 #include "screen_width.h"
 #include "settings.h"
+#include "spotify_login.h"
 #include "spotify_stop.h"
 #include "utf8_text.h"
 #include "web_request.h"
@@ -64,19 +65,28 @@ std::string unknown_flag(const run_profile__& profile) {
   return unknown_argument(2, switches, value_flags);
 }
 
-// Where the work folder and the credential files live: next to the executable, unless that
-// folder is not writable (an install for all users); then in the user's state folder.
-struct home__ {
-  std::string folder;  // with a trailing separator
-  bool moved = false;  // not next to the executable
-};
+program_folders__ folders_of(const run_profile__& profile) {
+  return program_folders(profile.program, profile.work_folder);
+}
 
-home__ run_home(const run_profile__& profile) {
-  std::string beside = ext_dn(exe_path());
-  std::string state = platform_state_directory();
-  if (folder_writable(beside) || state.empty()) return {beside, false};
-  const std::string separator(1, path_separator);
-  return {state + separator + "tunebridge" + separator + profile.program + separator, true};
+// The folder that holds all of the program's own files in the portable layout, the caches in
+// the installed one.
+std::string home_of(const program_folders__& where) { return where.portable ? where.work_parent : where.cache(); }
+
+// Makes the folders the run keeps its files in and the work folder's parent current, so the
+// work folder's relative names resolve there; the credential files get their full paths.
+// A folder that cannot be had ends the run with its name.
+void enter_folders(const program_folders__& where) {
+  if (where.credentials.empty() || where.work_parent.empty())
+    exiting("	Neither XDG_STATE_HOME and XDG_CACHE_HOME nor HOME names a folder for the saved token and the "
+            "caches...",
+            true);
+  for (const std::string& folder : {where.credentials, where.work_parent})
+    if (!md_if(folder) || !folder_writable(folder))
+      exiting("	" + without_control_chars(folder) + " directory is not writable...", true);
+  if (!change_directory(where.work_parent))
+    exiting("	" + without_control_chars(where.work_parent) + " directory is not writable...", true);
+  for (std::string* file : {&token_file, &client_file, &login_file}) *file = where.credentials + *file;
 }
 
 struct inputs__ {
@@ -99,7 +109,7 @@ std::string prompt(const std::string& text, bool secret, std::string& shown) {
   return answer;
 }
 
-inputs__ read_inputs(const home__& home) {
+inputs__ read_inputs(const program_folders__& where) {
   inputs__ in;
   if (argcg == 1) {
     std::string shown;
@@ -110,7 +120,7 @@ inputs__ read_inputs(const home__& home) {
         "provided : ",
         true, shown);
     std::string save = prompt("\tEnter y/n to save the client/token for further use (default=y) in " +
-                                  without_control_chars(home.folder) + " folder : ",
+                                  without_control_chars(where.credentials) + " folder : ",
                               false, shown);
     in.session.save = !(save == "n" || save == "N");
     int rows = text_extent(shown, get_console_rc(1)).rows;
@@ -199,17 +209,29 @@ std::string unanswered_line(std::uint64_t unanswered) {
 
 }  // namespace
 
+// Where the program keeps its files, told after the help's own lines.
+std::string files_help(const program_folders__& where) {
+  auto shown = [](const std::string& folder) {
+    return folder.empty() ? std::string("nowhere: set HOME") : without_control_chars(folder);
+  };
+  if (where.portable)
+    return "      Files : all next to the program (portable), in " + shown(where.credentials) + "\n";
+  return "      Files : the saved token, client and login in " + shown(where.credentials) +
+         "\n              the caches in " + shown(where.work_parent.empty() ? "" : where.cache()) + "\n";
+}
+
 std::string help_text(const run_profile__& profile) {
   // login is the frame's own flag: every program's flags line names it.
   return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
-         ", login\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end;
+         ", login\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end +
+         files_help(folders_of(profile));
 }
 
 int run_frame(int argc, char** argv, const run_profile__& profile) {
   argcg = argc;
   argvg = argv;
   if (argc == 2 && (std::string(argv[1]) == "-v" || std::string(argv[1]) == "--version")) {
-    std::cout << "1.0.0" << std::flush;
+    std::cout << TUNEBRIDGE_VERSION << std::flush;
     return 0;
   }
   if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
@@ -224,12 +246,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   if (argc == 1) std::cout << '\n';
   std::cout << banner(profile) << std::flush;
   set_console_title(profile.window_title);
-  home__ home = run_home(profile);
-  if (home.moved)
-    std::cout << "\t" << without_control_chars(ext_dn(exe_path())) << " is not writable: the work folder and "
-              << "saved token and client are kept in " << without_control_chars(home.folder) << "\n\n"
-              << std::flush;
-  inputs__ in = read_inputs(home);
+  const program_folders__ where = folders_of(profile);
+  inputs__ in = read_inputs(where);
   spotify_session__& session = in.session;
   if (profile.startup_check) profile.startup_check();
 
@@ -247,15 +265,13 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   guard_console();
 
   std::string start_folder = directory();
-  if (home.moved) md_if(home.folder);
-  if (!change_directory(home.folder))
-    exiting("\t" + without_control_chars(home.folder) + " directory is not writable...", true);
+  enter_folders(where);
 
-  set_work_folder(profile.work_folder);
+  set_work_folder(where.work_folder);
   std::vector<std::string> folders = profile.folders();
   for (const std::string& folder : folders) md_if(folder);
   if (!folder_writable(folders.front()))
-    exiting("\t" + without_control_chars(profile.name_home_when_unwritable ? home.folder : ext_dn(folders.front())) +
+    exiting("\t" + without_control_chars(profile.name_home_when_unwritable ? home_of(where) : ext_dn(folders.front())) +
                 " directory is not writable...",
             true);
   if (profile.pause_notice) pauser.request_notice = 1;
@@ -335,7 +351,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   for (const std::string& path : written.unwritten)
     message += "\n\tUnable to write " + without_control_chars(path) + "...";
   if (cache_unwritten)
-    message += "\n\tSome findings could not be stored in " + without_control_chars(home.folder + sf) +
+    message += "\n\tSome findings could not be stored in " + without_control_chars(where.cache()) +
                ", later runs will look for them again...";
   exiting(message, !written.unwritten.empty());
 }

@@ -19,7 +19,7 @@ struct run_profile__ {
   std::string flags_line;          // "      Flags : ..."
   std::string all_found_summary;   // "\tCONVERSION SUCCESSFUL..."
   std::string some_found_ending;   // " Songs Converted..."
-  std::string work_folder;         // "sources_songhop", next to the executable
+  std::string work_folder;         // "sources_songhop": the work folder in the portable layout
   std::string help_pause_end = "\n";  // what ends the help's pause line
   // The program's own flags beyond the shared ones (--token, --client, --out-file,
   // --failed-file, --no-saving-token-client): those followed by a value, and switches.
@@ -33,7 +33,8 @@ struct run_profile__ {
   std::function<void()> startup_check;
   // Sets the program's own folder globals (after the work folder is set) and returns the
   // folders to make, in order; the first one is tested, and named when it cannot be made
-  // (the folder holding the work folder is named instead when name_home_when_unwritable).
+  // (when name_home_when_unwritable, the folder of all the program's files is named instead:
+  // the executable's folder when portable, the caches' folder when installed).
   std::function<std::vector<std::string>()> folders;
   bool name_home_when_unwritable = false;
   // Every press of the pause keys is answered with a notice (pause_param::request_notice).
@@ -57,10 +58,8 @@ struct run_profile__ {
 // The token and the client may also come from the environment (SPOTIFY_TOKEN,
 // SPOTIFY_CLIENT); a flag or an answer wins. --token and --client values are blanked in
 // the process's arguments as soon as they are read. The work folder and the credential
-// files live next to the executable, or, when that folder is not writable (an install for
-// all users), in $XDG_STATE_HOME/tunebridge/PROGRAM/ (else ~/.local/state/...), which the
-// run then says.
+// files live where the program's layout says (program_folders.h), which the help tells.
 int run_frame(int argc, char** argv, const run_profile__& profile);
 
-// The help text: banner, usage, flags and the keys that pause.
+// The help text: banner, usage, flags, the keys that pause, and where the files are kept.
 std::string help_text(const run_profile__& profile);

@@ -4,6 +4,7 @@
 
 #include "files.h"
 #include "os_files.h"
+#include "program_folders.h"
 #include "run_state.h"
 #include "text.h"
 #include "utf8_text.h"
@@ -19,9 +20,9 @@ namespace {
 
 const std::string separator(1, path_separator);
 
-std::string beside_executable(const std::string& name) {
-  return ext_dn(exe_path()) + pf + separator + name;
-}
+// Next to the executable when portable, in the install's folder for such programs when
+// installed (program_folders.h).
+std::string in_companion_folder(const std::string& name) { return helper_folder(pf) + name; }
 
 // 16 hex digits of a BLAKE2b digest.
 std::string digest_hex(const std::string& text) {
@@ -47,9 +48,9 @@ void set_tracklift_folders() {
   temp_cover_abs = abs_path(temp_cover);
 }
 
-std::string companion_program() { return beside_executable("companion_server"); }
+std::string companion_program() { return in_companion_folder("companion_server"); }
 
-std::string chrome_driver() { return beside_executable("chromedriver"); }
+std::string chrome_driver() { return in_companion_folder("chromedriver"); }
 
 std::string chrome_driver_shown() { return std::string(pf) + separator + "chromedriver"; }
 

@@ -1,9 +1,9 @@
 // Where tracklift keeps what it downloads (inside the work folder, relative to the current
-// folder during a run) and where it finds its companion programs (next to the executable).
+// folder during a run) and where it finds its companion programs (program_folders.h).
 #pragma once
 #include <string>
 
-extern const char* const pf;       // "tracklift_companion": the companion folder, next to the executable
+extern const char* const pf;       // "tracklift_companion": the companion folder
 extern std::string album_jsons_f;  // sf + "json/": album answers of the JSON API
 extern std::string spy_covers_f;   // sf + "covers/spotify/"
 extern std::string js_covers_f;    // sf + "covers/jiosaavn/"
@@ -14,7 +14,7 @@ extern std::string temp_cover_abs;
 // Sets the folders above from sf (run_state.h).
 void set_tracklift_folders();
 
-// The companion server program and the browser driver, next to the executable.
+// The companion server program and the browser driver, in the companion folder.
 std::string companion_program();
 std::string chrome_driver();
 // The driver as the version message names it: relative to the executable's folder.

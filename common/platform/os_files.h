@@ -63,11 +63,14 @@ bool platform_replace_file(const std::string& path, const std::string& content, 
 
 // Only the owner may read and write the file; a symbolic link is not followed.
 bool platform_restrict_to_user(const std::string& path);
-// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); empty when unknown.
+// The user's XDG base folders: the variable when it holds an absolute path, else under the
+// home folder (HOME); empty when neither is known.
+// The configuration folder: $XDG_CONFIG_HOME, else ~/.config.
 std::string platform_config_directory();
 // A new folder only this user may enter, under the system's temporary folder ($TMPDIR, else
 // /tmp), its name starting with prefix; empty on failure.
 std::string platform_make_temp_folder(const std::string& prefix);
-// The user's folder for state kept between runs ($XDG_STATE_HOME, else ~/.local/state);
-// empty when unknown.
+// State kept between runs: $XDG_STATE_HOME, else ~/.local/state.
 std::string platform_state_directory();
+// What can be made again when lost: $XDG_CACHE_HOME, else ~/.cache.
+std::string platform_cache_directory();

@@ -213,8 +213,8 @@ bool platform_restrict_to_user(const std::string& path) {
 
 namespace {
 
-// An XDG base folder: the variable when it holds an absolute path, else the fallback under
-// the home folder.
+// An XDG base folder: the variable when it holds an absolute path (the XDG rules ignore an
+// empty or relative one), else the fallback under the home folder.
 std::string xdg_directory(const char* variable, const char* under_home) {
   const char* xdg = std::getenv(variable);
   if (xdg && *xdg == '/') return xdg;
@@ -228,6 +228,8 @@ std::string xdg_directory(const char* variable, const char* under_home) {
 std::string platform_config_directory() { return xdg_directory("XDG_CONFIG_HOME", "/.config"); }
 
 std::string platform_state_directory() { return xdg_directory("XDG_STATE_HOME", "/.local/state"); }
+
+std::string platform_cache_directory() { return xdg_directory("XDG_CACHE_HOME", "/.cache"); }
 
 std::string platform_make_temp_folder(const std::string& prefix) {
   const char* base = std::getenv("TMPDIR");

@@ -63,7 +63,7 @@ TEST_P(Failure, EndsWithItsMessageAndLeavesTheSavedStateItAllows) {
   // Both checks come before any request and before the work folder is made.
   if (c.surroundings != failure_case::as_is) {
     EXPECT_TRUE(server.log_lines().empty());
-    std::vector<std::string> beside = {"songhop"};
+    std::vector<std::string> beside = {"portable", "songhop"};
     if (c.surroundings == failure_case::work_folder_is_a_file) beside.push_back("sources_songhop");
     EXPECT_EQ(folder_names(songhop.program_folder.path()), beside);
   }

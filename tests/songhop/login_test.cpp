@@ -328,7 +328,7 @@ TEST(Login, WithoutSavingTheLoginIsForThisRunOnly) {
   program_result r = s.run(server, args, "approve");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine);
-  EXPECT_EQ(folder_names(s.songhop.program_folder.path()), (std::vector<std::string>{"songhop", "sources_songhop"}));
+  EXPECT_EQ(folder_names(s.songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop", "sources_songhop"}));
 }
 
 // Spotify accepts any port of the registered loopback address: a taken port gives way to a

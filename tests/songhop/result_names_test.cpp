@@ -43,7 +43,7 @@ TEST_P(ResultNames, RoadTripLandsInTheStartFolderUnderItsName) {
   for (const std::string& name : c.existing) EXPECT_EQ(file_text(songhop.started(name)), "kept") << name;
   // No result lands next to the executable.
   EXPECT_EQ(folder_names(songhop.program_folder.path()),
-            (std::vector<std::string>{"songhop", "sources_songhop", "spotify_client", "spotify_token"}));
+            (std::vector<std::string>{"portable", "songhop", "sources_songhop", "spotify_client", "spotify_token"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

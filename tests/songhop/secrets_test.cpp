@@ -149,7 +149,7 @@ TEST(Secrets, AnUnknownFlagIsNamedBeforeAnythingHappens) {
     program_result r = songhop.run(server, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, "\n\tUnknown flag " + std::string(c.named) + ", see songhop --help...\n");
-    EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
+    EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop"}));
     EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
   }
   EXPECT_TRUE(server.log_lines().empty());

@@ -156,7 +156,7 @@ TEST(Token, NoTokenAndNoClientEndTheRun) {
   std::string message = "\n\tUnable to retrieve access token, ERROR with Client ID/Secret...\n";
   EXPECT_EQ(output_end(r, message.size()), message) << r.output;
   EXPECT_EQ(request_log(server), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
-  EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"songhop", "sources_songhop"}));
+  EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop", "sources_songhop"}));
   EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
 }
 

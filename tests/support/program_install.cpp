@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "curl_call.h"
 #include "sample_catalogue.h"
 
-program_install::program_install(const std::string& source, const std::string& name, const std::string& companion)
-    : name_(name) {
+program_install::program_install(const std::string& source, const std::string& name, const std::string& companion,
+                                 layout__ layout)
+    : name_(name), layout_(layout) {
   std::error_code ignored;
   std::filesystem::copy_file(source, exe(), ignored);
+  if (layout == portable) std::ofstream(beside("portable")) << "";
   if (!companion.empty()) {
     std::filesystem::path to = std::filesystem::path(program_folder.path()) / std::filesystem::path(companion).filename();
     std::filesystem::copy(companion, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
@@ -26,8 +29,18 @@ environment_list program_install::environment(const fakeweb_server& server,
                                               const environment_list& overrides) const {
   environment_list settings = server.settings();
   settings.emplace_back("XDG_CONFIG_HOME", key_folder.path());
+  if (layout_ == installed)
+    settings.insert(settings.end(), {{"HOME", home_folder.path()}, {"XDG_STATE_HOME", ""}, {"XDG_CACHE_HOME", ""}});
   settings.insert(settings.end(), overrides.begin(), overrides.end());
   return settings;
+}
+
+std::string program_install::state(const std::string& name) const {
+  return home_folder.file(".local/state/tunebridge/" + name_ + "/" + name);
+}
+
+std::string program_install::cached(const std::string& name) const {
+  return home_folder.file(".cache/tunebridge/" + name_ + "/" + name);
 }
 
 program_result program_install::run(const fakeweb_server& server, const std::vector<std::string>& args,

@@ -1,8 +1,9 @@
 // One copy of a program (songhop, tracklift) for one test. The copy sits alone in a folder,
-// so its work folder ("sources_songhop/") and its credential files "spotify_token" and
-// "spotify_client" are its own; it is started from another folder, where result files
-// without a folder land; the key that seals its credential files lives in a third folder,
-// never the user's own.
+// portable by default (the marker file "portable" beside it), so its work folder
+// ("sources_songhop/") and its credential files "spotify_token" and "spotify_client" are its
+// own; an installed copy keeps them under a home folder of its own instead (HOME, with the
+// XDG folders unset). It is started from another folder, where result files without a folder
+// land; the key that seals its credential files lives in a third folder, never the user's own.
 #pragma once
 #include <string>
 #include <utility>
@@ -17,9 +18,11 @@ using environment_list = std::vector<std::pair<std::string, std::string>>;
 
 class program_install {
  public:
+  enum layout__ { portable, installed };
   // source: the built program; its copy is named name. companion: a folder copied beside it
   // as it is (links stay links); empty for none.
-  program_install(const std::string& source, const std::string& name, const std::string& companion = "");
+  program_install(const std::string& source, const std::string& name, const std::string& companion = "",
+                  layout__ layout = portable);
   program_install(const program_install&) = delete;
   program_install& operator=(const program_install&) = delete;
 
@@ -29,8 +32,13 @@ class program_install {
   // A path in the folder the program is started from.
   std::string started(const std::string& name) const { return start_folder.file(name); }
 
-  // The settings that point the copy at the server, and its own key folder; overrides are
-  // applied after them.
+  // Where an installed copy keeps its saved values and its caches by default, such as
+  // state("spotify_token") and cached("songs.txt").
+  std::string state(const std::string& name) const;
+  std::string cached(const std::string& name) const;
+
+  // The settings that point the copy at the server, its own key folder and, when installed,
+  // its own home folder; overrides are applied after them.
   environment_list environment(const fakeweb_server& server, const environment_list& overrides = {}) const;
   // Runs the copy from the start folder to its end, standard input closed (or given).
   program_result run(const fakeweb_server& server, const std::vector<std::string>& args,
@@ -42,9 +50,11 @@ class program_install {
   temp_folder program_folder;
   temp_folder start_folder;
   temp_folder key_folder;
+  temp_folder home_folder;  // HOME of an installed copy
 
  private:
   std::string name_;
+  layout__ layout_;
 };
 
 // The last length bytes of what the run printed (all of it when shorter): where its

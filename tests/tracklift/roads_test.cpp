@@ -110,7 +110,7 @@ TEST(tracklift_roads, odd_names_run_nothing_write_nowhere_else_and_a_run_from_th
   for (const std::string& folder : {install.program_folder.path(), install.start_folder.path()})
     for (const std::string& name : names_below(folder)) EXPECT_NE(name, "pwned");
   EXPECT_EQ(folder_names(install.program_folder.path()),
-            (std::vector<std::string>{"companion_starts.txt", "sources_tracklift", "spotify_client", "spotify_token",
+            (std::vector<std::string>{"companion_starts.txt", "portable", "sources_tracklift", "spotify_client", "spotify_token",
                                       "tracklift", "tracklift_companion"}));
   EXPECT_EQ(folder_names(install.beside("sources_tracklift/covers/jiosaavn")).size(), 2u);
   EXPECT_EQ(install.companion_starts().size(), 1u);
