@@ -78,14 +78,13 @@ std::string home_of(const program_folders__& where) { return where.portable ? wh
 // A folder that cannot be had ends the run with its name.
 void enter_folders(const program_folders__& where) {
   if (where.credentials.empty() || where.work_parent.empty())
-    exiting("	Neither XDG_STATE_HOME and XDG_CACHE_HOME nor HOME names a folder for the saved token and the "
-            "caches...",
+    exiting("\tNo folder for the saved token and the caches: set HOME (or XDG_STATE_HOME and XDG_CACHE_HOME)...",
             true);
   for (const std::string& folder : {where.credentials, where.work_parent})
     if (!md_if(folder) || !folder_writable(folder))
-      exiting("	" + without_control_chars(folder) + " directory is not writable...", true);
+      exiting("\t" + without_control_chars(folder) + " directory is not writable...", true);
   if (!change_directory(where.work_parent))
-    exiting("	" + without_control_chars(where.work_parent) + " directory is not writable...", true);
+    exiting("\t" + without_control_chars(where.work_parent) + " directory is not writable...", true);
   for (std::string* file : {&token_file, &client_file, &login_file}) *file = where.credentials + *file;
 }
 

@@ -91,39 +91,47 @@ INSTANTIATE_TEST_SUITE_P(
                     ".cache/tunebridge/songhop/"}),
     [](const ::testing::TestParamInfo<layout_case>& info) { return std::string(info.param.name); });
 
-struct blocked_case {
+struct unusable_case {
   const char* name;
-  bool state_blocked;  // else the cache folder is
+  const char* variable;  // set to a file where a folder is to be made; HOME unset when empty
+  const char* named;     // the end of the folder named, after that file
 };
 
-class FolderThatCannotBeMade : public ::testing::TestWithParam<blocked_case> {};
+class UnusableFolder : public ::testing::TestWithParam<unusable_case> {};
 
-// A file stands where a folder is to be made: the run names the folder and ends before it
-// asks Spotify for anything.
-TEST_P(FolderThatCannotBeMade, EndsTheRunNamingIt) {
+// A file stands where a folder is to be made, or no folder is known at all: the run names the
+// folder (or what to set) and ends before it asks Spotify for anything or makes any folder.
+TEST_P(UnusableFolder, EndsTheRunNamingIt) {
+  const unusable_case& c = GetParam();
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   installed_songhop songhop;
   const std::string blocker = songhop.home_folder.file("blocker");
   std::ofstream(blocker) << "a file";
-  environment_list xdg = {{GetParam().state_blocked ? "XDG_STATE_HOME" : "XDG_CACHE_HOME", blocker}};
+  environment_list environment = {{"HOME", ""}};
+  if (*c.variable) environment = {{c.variable, blocker}};
 
-  program_result r = songhop.run(server, {road_trip, "--client", sample_client()}, xdg);
+  program_result r = songhop.run(server, {road_trip, "--client", sample_client()}, environment);
   EXPECT_EQ(r.status, 1) << r.output;
-  std::string folder = blocker + (GetParam().state_blocked ? "/tunebridge/songhop/" : "/tunebridge/");
-  std::string ending = "\n\t" + folder + " directory is not writable...\n";
+  std::string ending =
+      *c.variable ? "\n\t" + blocker + c.named + " directory is not writable...\n"
+                  : "\n\tNo folder for the saved token and the caches: set HOME (or XDG_STATE_HOME and "
+                    "XDG_CACHE_HOME)...\n";
   EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
   EXPECT_TRUE(requests_of(server.log_lines(), "spotify-accounts").empty());
   EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
   EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
-  if (GetParam().state_blocked) {
+  if (std::string(c.variable) != "XDG_CACHE_HOME") {
     EXPECT_EQ(folder_names(songhop.home_folder.path()), std::vector<std::string>{"blocker"});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, FolderThatCannotBeMade,
-                         ::testing::Values(blocked_case{"State", true}, blocked_case{"Cache", false}),
-                         [](const ::testing::TestParamInfo<blocked_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sample, UnusableFolder,
+                         ::testing::Values(unusable_case{"State", "XDG_STATE_HOME", "/tunebridge/songhop/"},
+                                           // The state folder was made by then, empty.
+                                           unusable_case{"Cache", "XDG_CACHE_HOME", "/tunebridge/"},
+                                           unusable_case{"NoHome", "", ""}),
+                         [](const ::testing::TestParamInfo<unusable_case>& info) { return std::string(info.param.name); });
 
 // Root writes to any folder whatever its mode, so when the tests run as root (as in CI) the
 // program runs as the unprivileged user 65534 through setpriv, and the folders it is to
