@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "answer.h"
+#include "server.h"
 
 const char* const usage_text =
     "usage: fakeweb --catalogue FILE [options]   serve the catalogue on 127.0.0.1\n"
@@ -14,7 +15,10 @@ const char* const usage_text =
     "\n"
     "  --port N                  port to listen on (default 0: any free port)\n"
     "  --log FILE                append one line per request: SERVICE METHOD TARGET STATUS\n"
+    "  --wire-log FILE           append every request's headers and body, a JSON object a line\n"
     "  --latency MS              wait MS milliseconds before every answer\n"
+    "  --delay-ms SERVICE=MS     that service's answers wait MS milliseconds more, as a round\n"
+    "                            trip to it would (repeatable; e.g. deezer-api=100)\n"
     "  --token-expires-after N   a token answers N Web API requests, then 401\n"
     "  --legacy-token-errors     the older 401 texts (\"The access token expired\")\n"
     "  --spotify-429-every N     every Nth Web API request gets 429\n"
@@ -65,6 +69,17 @@ bool parse_number_list(const std::string& text, std::set<long>& out) {
   return true;
 }
 
+// "SERVICE=MS", SERVICE one of the server's (a path prefix such as deezer-api).
+bool parse_delay(const std::string& text, std::map<std::string, int>& out) {
+  std::size_t equals = text.find('=');
+  int ms = 0;
+  if (equals == std::string::npos || !service_named(text.substr(0, equals)) ||
+      !parse_count(text.substr(equals + 1), ms))
+    return false;
+  out[text.substr(0, equals)] = ms;
+  return true;
+}
+
 bool parse_quota(const std::string& text, int& requests, int& seconds) {
   std::size_t slash = text.find('/');
   return slash != std::string::npos && parse_count(text.substr(0, slash), requests) &&
@@ -107,7 +122,9 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
     static const std::set<std::string> with_value = {"--catalogue",
                                                      "--port",
                                                      "--log",
+                                                     "--wire-log",
                                                      "--latency",
+                                                     "--delay-ms",
                                                      "--token-expires-after",
                                                      "--spotify-429-every",
                                                      "--spotify-429-at",
@@ -144,8 +161,12 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       ok = parse_count(v, out.port) && out.port <= 65535;
     } else if (a == "--log") {
       out.log_file = v;
+    } else if (a == "--wire-log") {
+      out.wire_log_file = v;
     } else if (a == "--latency") {
       ok = parse_count(v, out.latency_ms);
+    } else if (a == "--delay-ms") {
+      ok = parse_delay(v, out.service_delay_ms);
     } else if (a == "--token-expires-after") {
       ok = parse_count(v, out.token_requests);
     } else if (a == "--spotify-429-every") {

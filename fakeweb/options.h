@@ -1,5 +1,6 @@
 // fakeweb's command line.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@ struct options__ {
   std::string catalogue;
   int port = 0;  // 0: any free port
   std::string log_file;
+  std::string wire_log_file;  // every request's headers and body, one JSON object a line
   int latency_ms = 0;
+  std::map<std::string, int> service_delay_ms;  // --delay-ms SERVICE=MS, on top of latency_ms
   int token_requests = 0;  // Web API requests a token answers before it expires; 0: never
   bool legacy_token_texts = false;
   int spotify_429_every = 0;

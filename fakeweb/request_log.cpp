@@ -1,5 +1,7 @@
 #include "request_log.h"
 
+#include <json/json.h>
+
 request_log__::~request_log__() {
   if (file_) std::fclose(file_);
 }
@@ -22,4 +24,33 @@ std::string agent_kind(const std::string& user_agent) {
   if (user_agent.find("Mozilla/") != std::string::npos) return "browser";
   if (user_agent.compare(0, 5, "curl/") == 0) return "curl";
   return "other";
+}
+
+wire_log__::~wire_log__() {
+  if (file_) std::fclose(file_);
+}
+
+bool wire_log__::open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "a");
+  return file_ != nullptr;
+}
+
+void wire_log__::write(const std::string& service, const httplib::Request& req) {
+  if (!file_) return;
+  Json::Value line;
+  line["service"] = service;
+  line["method"] = req.method;
+  line["target"] = req.target;
+  line["client_port"] = req.remote_port;  // the same on the requests of one kept connection
+  line["headers"] = Json::arrayValue;
+  for (const auto& [name, value] : req.headers)
+    if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+      line["headers"].append(name + ": " + value);  // those four are the library's notes, not sent
+  line["body"] = req.body;
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  std::string text = Json::writeString(writer, line);
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::fprintf(file_, "%s\n", text.c_str());
+  std::fflush(file_);
 }

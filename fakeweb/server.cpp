@@ -36,20 +36,27 @@ const service__ services[] = {
     {"saavncdn", jiosaavn_cover_answer, true},
 };
 
+void wait_ms(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 void dispatch(server_state__& s, const httplib::Request& req, httplib::Response& res) {
-  if (s.options.latency_ms > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(s.options.latency_ms));
+  wait_ms(s.options.latency_ms);
   for (const service__& service : services) {
     std::string prefix = std::string("/") + service.name;
     if (req.path.compare(0, prefix.size(), prefix) != 0 ||
         (req.path.size() > prefix.size() && req.path[prefix.size()] != '/'))
       continue;
+    s.wire_log.write(service.name, req);
+    auto delay = s.options.service_delay_ms.find(service.name);
+    if (delay != s.options.service_delay_ms.end()) wait_ms(delay->second);
     service.answer(s, req, req.path.substr(prefix.size()), res);
     int status = s.faults.apply(service.name, res);
     s.log.write(service.name, req.method, req.target.substr(prefix.size()), status,
                 service.log_agent ? agent_kind(req.get_header_value("User-Agent")) : "");
     return;
   }
+  s.wire_log.write("fakeweb", req);
   // The root answers, so that a connectivity check pointed here succeeds.
   res.status = req.path == "/" ? 200 : 404;
   res.set_content(req.path == "/" ? "fakeweb\n" : "Not Found\n", "text/plain");
@@ -58,10 +65,20 @@ void dispatch(server_state__& s, const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
+bool service_named(const std::string& name) {
+  for (const service__& service : services)
+    if (name == service.name) return true;
+  return false;
+}
+
 int run_server(const catalogue__& c, const options__& o) {
   server_state__ state(c, o);
   if (!o.log_file.empty() && !state.log.open(o.log_file)) {
     std::fprintf(stderr, "fakeweb: cannot open the log file %s\n", o.log_file.c_str());
+    return 1;
+  }
+  if (!o.wire_log_file.empty() && !state.wire_log.open(o.wire_log_file)) {
+    std::fprintf(stderr, "fakeweb: cannot open the log file %s\n", o.wire_log_file.c_str());
     return 1;
   }
   // The signals are taken by sigwait below; every thread started from here inherits the mask.
@@ -76,6 +93,9 @@ int run_server(const catalogue__& c, const options__& o) {
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
   server.set_payload_max_length(1 << 20);
   server.set_keep_alive_timeout(2);
+  // An answer's head and body go out in separate writes: without this the body would wait
+  // for the client's delayed acknowledgement (about 40 ms) on every kept connection.
+  server.set_tcp_nodelay(true);
   auto handler = [&state](const httplib::Request& req, httplib::Response& res) {
     dispatch(state, req, res);
   };

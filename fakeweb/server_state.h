@@ -1,6 +1,6 @@
 // What the services share while the server runs: the catalogue, the options, this server's
 // base address, the tokens and logins handed out, the limits and failures, the answer faults, the
-// covers made so far and the request log.
+// covers made so far and the request logs.
 #pragma once
 #include <string>
 
@@ -36,4 +36,5 @@ struct server_state__ {
   answer_faults__ faults;
   cover_store__ covers;
   request_log__ log;
+  wire_log__ wire_log;
 };

@@ -1,8 +1,9 @@
-// The behaviour knobs: token expiry, Spotify's 429 answers, Deezer's quota, latency, the
-// personal tier, the entries' track alias and the request log. The JioSaavn services' knobs
+// The behaviour knobs: token expiry, Spotify's 429 answers, Deezer's quota, latency and
+// delays per service, the personal tier, the entries' track alias and the request logs. The JioSaavn services' knobs
 // are tested with their services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "curl_call.h"
@@ -126,6 +127,47 @@ TEST(Knobs, LatencyDelaysEveryAnswer) {
   EXPECT_EQ(r.status, 200);
   // Only the lower bound is checked: a busy machine makes requests slower, never faster.
   EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+}
+
+// A round trip to one service: its answers wait, and only a service of the server can be named.
+TEST(Knobs, ADelayHoldsBackTheAnswersOfItsService) {
+  fakeweb_server server({"--delay-ms", "deezer-api=400", "--delay-ms", "spotify-api=5"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  auto start = std::chrono::steady_clock::now();
+  http_reply r = curl_call(server.base() + "/deezer-api/album/upc:" + sample::paper_satellites_deezer_upc);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(400));  // a lower bound only, as above
+
+  for (const char* bad : {"deezer=400", "deezer-api", "deezer-api=", "deezer-api=-1", "=400"}) {
+    fakeweb_server refused({"--delay-ms", bad});
+    EXPECT_FALSE(refused.running()) << bad;
+    EXPECT_NE(refused.error_output().find("bad value for --delay-ms"), std::string::npos) << refused.error_output();
+  }
+}
+
+// The wire log shows what each request carried, and which requests shared a connection.
+TEST(Knobs, TheWireLogShowsEachRequestsHeadersAndBody) {
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::string token = fetch_token(server.base());
+  // One curl run, two requests over one connection.
+  curl_call(server.base() + "/spotify-api/v1/albums/x", {server.base() + "/deezer-api/album/302460", "-H", "X-Probe: 1"});
+  std::vector<Json::Value> requests = server.wire_log();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0]["service"].asString(), "spotify-accounts");
+  EXPECT_EQ(requests[0]["method"].asString(), "POST");
+  EXPECT_EQ(requests[0]["body"].asString(), "grant_type=client_credentials");
+  EXPECT_EQ(requests[1]["target"].asString(), "/deezer-api/album/302460");
+  EXPECT_EQ(requests[2]["service"].asString(), "spotify-api");
+  EXPECT_EQ(requests[2]["target"].asString(), "/spotify-api/v1/albums/x");
+  for (const Json::Value& request : {requests[1], requests[2]}) {
+    std::vector<std::string> headers;
+    for (const Json::Value& header : request["headers"]) headers.push_back(header.asString());
+    EXPECT_NE(std::find(headers.begin(), headers.end(), "X-Probe: 1"), headers.end());
+  }
+  EXPECT_EQ(requests[1]["client_port"], requests[2]["client_port"]);
+  EXPECT_NE(requests[0]["client_port"], requests[1]["client_port"]);
 }
 
 TEST(Knobs, PersonalTierRefusesEntriesToClientTokens) {

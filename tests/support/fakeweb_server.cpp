@@ -57,9 +57,10 @@ fakeweb_server::fakeweb_server(const std::vector<std::string>& options,
                                const std::string& catalogue) {
   if (folder_.path().empty()) return;
   log_path_ = folder_.file("requests.log");
+  wire_log_path_ = folder_.file("wire.log");
   stderr_path_ = folder_.file("stderr.txt");
-  std::vector<std::string> argv = {FAKEWEB_EXE, "--catalogue", catalogue, "--port",
-                                   "0",         "--log",       log_path_};
+  std::vector<std::string> argv = {FAKEWEB_EXE, "--catalogue", catalogue, "--port", "0",
+                                   "--log",     log_path_,     "--wire-log", wire_log_path_};
   argv.insert(argv.end(), options.begin(), options.end());
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -98,6 +99,18 @@ std::vector<std::string> fakeweb_server::log_lines() const {
   std::ifstream in(log_path_);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<Json::Value> fakeweb_server::wire_log() const {
+  std::vector<Json::Value> requests;
+  std::ifstream in(wire_log_path_);
+  Json::CharReaderBuilder builder;
+  for (std::string line; std::getline(in, line);) {
+    Json::Value request;
+    std::istringstream text(line);
+    if (Json::parseFromStream(builder, text, &request, nullptr)) requests.push_back(request);
+  }
+  return requests;
 }
 
 std::string fakeweb_server::error_output() const {

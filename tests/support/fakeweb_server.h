@@ -1,6 +1,8 @@
 // A fakeweb server for one test: the real program, started on a free loopback port with a
 // catalogue and options, stopped with SIGTERM (and waited for) when the object goes.
 #pragma once
+#include <json/json.h>
+
 #include <csignal>
 #include <string>
 #include <utility>
@@ -14,7 +16,7 @@ std::vector<std::string> fault_options(const std::vector<std::string>& rules);
 
 class fakeweb_server {
  public:
-  // options are fakeweb's own (--latency 100, --personal-tier, ...); the request log and
+  // options are fakeweb's own (--latency 100, --personal-tier, ...); the request logs and
   // the port are chosen here.
   explicit fakeweb_server(const std::vector<std::string>& options = {},
                           const std::string& catalogue = FAKEWEB_SAMPLE_CATALOGUE);
@@ -29,6 +31,9 @@ class fakeweb_server {
   const std::string& log_path() const { return log_path_; }
   // The request log, one "SERVICE METHOD TARGET STATUS" line per request so far.
   std::vector<std::string> log_lines() const;
+  // What travelled, one object per request so far: service, method, target (whole, as
+  // received), client_port, headers ("Name: value") and body (fakeweb --wire-log).
+  std::vector<Json::Value> wire_log() const;
   // What the server wrote to standard error, for failure messages.
   std::string error_output() const;
   // NAME and VALUE of each setting that points the programs at this server.
@@ -42,5 +47,6 @@ class fakeweb_server {
   int pid_ = -1;
   std::string base_;
   std::string log_path_;
+  std::string wire_log_path_;
   std::string stderr_path_;
 };
