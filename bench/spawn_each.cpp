@@ -1,6 +1,6 @@
 // Runs commands one after another, each as a process started directly with posix_spawn (as
-// songhop starts curl) with its standard input and output on /dev/null: nothing is piped,
-// read back or parsed. Fed with bare curl requests it gives the floor of a request made by
+// songhop started curl for every request before it made them itself) with its standard input
+// and output on /dev/null: nothing is piped, read back or parsed. Fed with bare curl requests it gives the floor of a request made by
 // a curl process.
 //
 //   spawn_each FILE     one command per line, its arguments separated by tabs

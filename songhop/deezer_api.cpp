@@ -21,7 +21,7 @@ constexpr int quota_code = 4;      // "Quota limit exceeded"
 constexpr int no_data_code = 800;  // "no data": what was asked for does not exist
 
 // Addresses taken from answers are followed only when they lead back to the Deezer API: any
-// other text (another scheme, a word curl would read as an option) is never handed to curl.
+// other text (another scheme, another host, a word that is no address) is never asked for.
 bool deezer_address(const std::string& address) {
   const std::string base = settings().deezer_api_url + "/";
   return address.compare(0, base.size(), base) == 0;
@@ -39,12 +39,12 @@ std::string compact(const Json::Value& value) {
 std::string deezer_get(const std::string& address, Json::Value& value) {
   static backoff__ deezer;
   value = Json::Value();
-  if (!command_value_ok(address)) return std::string();
+  if (!http_address_ok(address)) return std::string();
   std::string text;
   std::size_t quota_waits = 0;  // for the whole request, over all its tries
   bool answered = with_retries(deezer, [&] {
     for (;;) {
-      web_answer__ answer = curl_answer("\"" + address + "\"", {address});
+      web_answer__ answer = web_get(address);
       Json::Value parsed;
       if (!usable_json_answer(answer, parsed)) return false;
       const Json::Value& error = json_member(parsed, "error");

@@ -10,8 +10,8 @@
 #include <json/json.h>
 
 // The answer to a GET of the address (the text as received, parsed into value): an object
-// Deezer gave, or its "no data" error. An address holding a double quote, CR, LF or NUL runs
-// nothing and gives the empty text and the null value.
+// Deezer gave, or its "no data" error. An address that cannot be asked as it stands
+// (http_address_ok) asks nothing and gives the empty text and the null value.
 std::string deezer_get(const std::string& address, Json::Value& value);
 
 // The album with this UPC, written as Spotify writes it: leading zeros are dropped, as

@@ -27,8 +27,10 @@ constexpr int ending_grace_ms = 5000;
 std::string base() { return "http://127.0.0.1:" + std::to_string(settings().companion_port); }
 
 web_answer__ companion_answer(const std::string& target) {
-  const std::string address = base() + target;
-  return curl_answer("\"" + address + "\"", {address});
+  http_request__ request;
+  request.address = base() + target;
+  request.slow_limit_s = 0;  // it answers once the comparison or the browser's page is done
+  return web_exchange(request);
 }
 
 // The answer's body; empty when no answer came or it was an error answer.

@@ -16,7 +16,7 @@ bool server_error(const web_answer__& answer) {
   return answer.status != 0 || answer.http_code <= 0 || answer.http_code >= 500 || answer.http_code == 429;
 }
 
-bool may_ask(const std::string& address) { return web_address(address) && command_value_ok(address); }
+bool may_ask(const std::string& address) { return web_address(address) && http_address_ok(address); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::string jiosaavn_api_get(const std::string& address) {
   if (!may_ask(address)) return std::string();
   std::string text;
   bool answered = with_retries(json_api, [&] {
-    web_answer__ answer = curl_answer("\"" + address + "\"", {address});
+    web_answer__ answer = web_get(address);
     Json::Value parsed;
     if (!usable_json_answer(answer, parsed)) return false;
     text = answer.text;
@@ -42,7 +42,7 @@ std::string jiosaavn_page_get(const std::string& address) {
   if (!may_ask(address)) return std::string();
   web_answer__ answer;
   bool answered = with_retries(web_site, [&] {
-    answer = curl_answer("\"" + address + "\"", {address});
+    answer = web_get(address);
     return !server_error(answer);
   });
   if (!answered) throw no_answer__{"JioSaavn"};
@@ -50,10 +50,13 @@ std::string jiosaavn_page_get(const std::string& address) {
 }
 
 bool cover_get(const std::string& address, const std::string& file) {
-  if (!may_ask(address) || !command_value_ok(file)) return false;
+  if (!may_ask(address)) return false;
+  http_request__ request;
+  request.address = address;
+  request.body_file = file;
   web_answer__ answer;
   bool answered = with_retries(covers, [&] {
-    answer = curl_answer("\"" + address + "\" -o \"" + file + "\"", {address, file});
+    answer = web_exchange(request);
     return !server_error(answer);
   });
   if (!answered) throw no_answer__{"cover"};

@@ -6,12 +6,12 @@
 #include <string>
 
 // True for an http:// or https:// address: only such addresses taken from answers are
-// handed to curl (anything else, a word curl would read as an option among them, is not).
+// asked for (anything else, another scheme or a word that is no address, is not).
 bool web_address(const std::string& address);
 
 // The JSON answer to a GET of a JSON API address, as text: a response that is no server
 // error and parses whole (the service's 404 "Album not found" is such an answer). Empty for
-// an address that may not be asked (web_address, command_value_ok).
+// an address that may not be asked (web_address, http_address_ok).
 std::string jiosaavn_api_get(const std::string& address);
 
 // The page at a JioSaavn web site address; empty for an error page (4xx) or an address that

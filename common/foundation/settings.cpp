@@ -25,8 +25,6 @@ settings__ read_settings() {
   s.jiosaavn_api_url = from_environment("JIOSAAVN_API_URL", "https://jiosaavn-api.vercel.app");
   s.image_proxy_url = from_environment_or_empty("IMAGE_PROXY_URL", "https://wsrv.nl/?url=");
   s.connectivity_url = from_environment("CONNECTIVITY_URL", s.spotify_api_url);
-  s.curl_exe = from_environment("CURL_EXE", "/usr/bin/curl");
-  s.curl_params = "--silent --max-time 30";
   s.spotify_client = from_environment("SPOTIFY_CLIENT", "");
   s.spotify_token = from_environment("SPOTIFY_TOKEN", "");
   s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());

@@ -1,5 +1,5 @@
-// Service addresses, the web client and the credentials a user may give in the
-// environment, read once from it.
+// Service addresses, the companion's and the login's ports, the browser and the credentials
+// a user may give in the environment, read once from it.
 #pragma once
 #include <string>
 
@@ -12,8 +12,6 @@ struct settings__ {
   std::string jiosaavn_api_url;      // JIOSAAVN_API_URL
   std::string image_proxy_url;       // IMAGE_PROXY_URL: + a cover address without its scheme; empty: direct
   std::string connectivity_url;      // CONNECTIVITY_URL, defaults to the Web API address
-  std::string curl_exe;              // CURL_EXE: the program that makes every request
-  std::string curl_params;           // options of every request
   std::string spotify_client;        // SPOTIFY_CLIENT: "ID:SECRET" or its Base64, for --client
   std::string spotify_token;         // SPOTIFY_TOKEN: an access token, for --token
   int companion_port;                // COMPANION_PORT

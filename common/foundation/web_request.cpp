@@ -2,72 +2,25 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "os_network.h"
-#include "process.h"
 #include "settings.h"
-#include "text.h"
 
-namespace {
-
-// What every curl run starts with: no user .curlrc (-q, which counts only as the first
-// option), no "[]{}" ranges and lists in addresses (--globoff), and no protocol but HTTPS
-// and HTTP, so that an address taken from an answer cannot reach a local file or another
-// kind of service.
-const char curl_safety[] = "-q --globoff --proto =https,http";
-
-}  // namespace
-
-bool command_value_ok(const std::string& value) {
-  return value.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
-}
-
-bool command_values_ok(const std::vector<std::string>& values) {
-  for (const std::string& v : values)
-    if (!command_value_ok(v)) return false;
-  return true;
-}
-
-std::string curl_request(const std::string& request, const std::vector<std::string>& values,
-                         int* status, const std::string& config) {
-  if (!command_values_ok(values)) {
-    if (status) *status = 1;
-    return std::string();
-  }
-  const settings__& s = settings();
-  std::string command = "\"" + s.curl_exe + "\" " + curl_safety + " " + s.curl_params + " " + request;
-  if (config.empty()) return pipe_open(command, status, 0, 1, 1, nullptr);
-  command += " --config -";
-  return pipe_open(command, status, 0, 1, 1, nullptr, &config);
-}
-
-std::string curl_config_option(const std::string& option, const std::string& value) {
-  std::string escaped;
-  for (char c : value) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
-  return option + " = \"" + escaped + "\"\n";
-}
-
-std::string curl_config_header(const std::string& header) { return curl_config_option("header", header); }
-
-web_answer__ curl_answer(const std::string& request, const std::vector<std::string>& values,
-                         const std::string& config) {
+web_answer__ web_exchange(const http_request__& request) {
+  http_answer__ got = http_exchange(request);
   web_answer__ answer;
-  std::string output = curl_request(request, values, &answer.status,
-                                    config + "write-out = \"\\n%{http_code} %header{retry-after}\"\n");
-  std::size_t end = output.rfind('\n');
-  if (end == std::string::npos) {
-    answer.text = output;
-    return answer;
-  }
-  answer.text = output.substr(0, end);
-  std::string trailer = output.substr(end + 1);
-  std::size_t blank = trailer.find(' ');
-  if (!s2i(trailer.substr(0, blank), &answer.http_code)) answer.http_code = 0;
-  if (blank != std::string::npos) answer.retry_after = trailer.substr(blank + 1);
+  answer.status = got.arrived ? 0 : 1;
+  answer.http_code = got.status;
+  answer.retry_after = got.retry_after;
+  answer.text = std::move(got.body);
   return answer;
+}
+
+web_answer__ web_get(const std::string& address) {
+  http_request__ request;
+  request.address = address;
+  return web_exchange(request);
 }
 
 bool usable_json_answer(const web_answer__& answer, Json::Value& json) {

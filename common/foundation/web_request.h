@@ -1,40 +1,23 @@
-// Web requests through the curl program, and parsing their answers.
+// Web requests, made in this process (os_http.h), and reading their answers.
 #pragma once
 #include <string>
-#include <vector>
 
 #include <json/json.h>
 
-// A value may be inserted into a command when it holds no double quote, CR, LF or NUL.
-bool command_value_ok(const std::string& value);
-// Every value may be inserted.
-bool command_values_ok(const std::vector<std::string>& values);
+#include "os_http.h"
 
-// Runs: curl_exe -q --globoff --proto =https,http curl_params request. Every outside value that request carries must be in
-// values: when one of them is refused, nothing runs, the answer is empty and the status 1.
-// A non-empty config is handed to curl on its standard input ("--config -" is added), the
-// way secrets such as an Authorization header travel, never on the command line.
-std::string curl_request(const std::string& request, const std::vector<std::string>& values,
-                         int* status, const std::string& config = std::string());
-
-// One curl config line: the option (a long option's name without "--") and its value, with
-// quotes and backslashes escaped for curl.
-std::string curl_config_option(const std::string& option, const std::string& value);
-// The config line that sends a header.
-std::string curl_config_header(const std::string& header);
-
-// What one curl run brought back.
+// What one request brought back.
 struct web_answer__ {
   std::string text;         // the body
-  int status = -1;          // curl's exit status: 0 when a response arrived
+  int status = -1;          // 0 when a whole response arrived, 1 when none did
   int http_code = 0;        // 0 when no response arrived
   std::string retry_after;  // the Retry-After header as sent; empty without one
 };
 
-// curl_request, with curl also telling the HTTP status and the Retry-After header: it writes
-// them after the body, on a line of their own, so one run gives the body, status and wait.
-web_answer__ curl_answer(const std::string& request, const std::vector<std::string>& values,
-                         const std::string& config = std::string());
+// Makes the request (os_http.h) and gives its answer.
+web_answer__ web_exchange(const http_request__& request);
+// A GET of the address, within the bounds every request keeps.
+web_answer__ web_get(const std::string& address);
 
 // True when something can be concluded from the answer: a response arrived, it is not a
 // server error (5xx), and its body parses whole as JSON, into json (null otherwise). An

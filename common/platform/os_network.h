@@ -1,4 +1,4 @@
-// The network, as far as the programs ask it themselves (requests go through curl).
+// The network, as far as the programs ask it themselves besides web requests (os_http.h).
 #pragma once
 #include <string>
 

@@ -23,7 +23,7 @@ Json::Value spy_get_album_json(std::string link, std::string token, std::string 
   std::string market_part = market.empty() ? std::string() : "&market=" + market;
 
   Json::Value album;
-  if (!read_answer(spy_api_get("/v1/albums/" + id + "?" + market_part, {id, market}, token), album))
+  if (!read_answer(spy_api_get("/v1/albums/" + id + "?" + market_part, token), album))
     return Json::Value();
   const Json::Value& first = json_member(album, "tracks");
   if (!first.isObject()) return Json::Value();
@@ -35,7 +35,7 @@ Json::Value spy_get_album_json(std::string link, std::string token, std::string 
   for (int offset = 50; offset < total; offset += 50) {
     Json::Value page;
     std::string path = "/v1/albums/" + id + "/tracks?limit=50&offset=" + std::to_string(offset) + market_part;
-    if (!read_answer(spy_api_get(path, {id, market}, token), page)) return Json::Value();
+    if (!read_answer(spy_api_get(path, token), page)) return Json::Value();
     const Json::Value& page_items = json_member(page, "items");
     if (!page_items.isArray()) return Json::Value();
     for (const Json::Value& item : page_items) items.append(item);
@@ -53,5 +53,5 @@ Json::Value spy_search_isrc(const std::string& isrc, const std::string& token,
   int year_value = 0;
   if (!release_date.empty() && s2i(year, &year_value))
     query += "%20year%3A" + std::to_string(year_value - 1) + "-" + year;
-  return spy_api_get("/v1/search?q=" + query + "&type=track&market=IN&limit=10", {isrc}, token).json;
+  return spy_api_get("/v1/search?q=" + query + "&type=track&market=IN&limit=10", token).json;
 }

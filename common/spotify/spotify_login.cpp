@@ -7,7 +7,6 @@
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_request.h"
-#include "web_request.h"
 
 std::string login_file = "spotify_login";
 
@@ -40,10 +39,12 @@ spy_client_parts__ split_pair(const std::string& pair) {
   return {pair.substr(0, colon), pair.substr(colon + 1)};
 }
 
-spy_login_grant__ token_grant(const std::string& form, const std::vector<std::string>& values) {
-  std::string request = "-X \"POST\" \"" + settings().spotify_accounts_url + "/api/token\"";
-  // The form holds the code or the refresh token: it travels on curl's standard input.
-  spotify_answer__ answer = spy_request(request, values, curl_config_option("data", form));
+spy_login_grant__ token_grant(const std::string& form) {
+  http_request__ request;
+  request.method = "POST";
+  request.address = settings().spotify_accounts_url + "/api/token";
+  request.body = form;  // it holds the code or the refresh token
+  spotify_answer__ answer = spy_request(request);
   spy_login_grant__ grant;
   const Json::Value& v = answer.json;
   if (answer.status != 0 || !v.isObject()) return grant;
@@ -97,14 +98,12 @@ spy_login_grant__ spy_exchange_code(const std::string& client_id, const std::str
                                     const std::string& redirect_uri, const std::string& verifier) {
   return token_grant("grant_type=authorization_code&code=" + url_encoder(code) +
                          "&redirect_uri=" + url_encoder(redirect_uri) + "&client_id=" + url_encoder(client_id) +
-                         "&code_verifier=" + url_encoder(verifier),
-                     {code, client_id, redirect_uri});
+                         "&code_verifier=" + url_encoder(verifier));
 }
 
 spy_login_grant__ spy_refresh_login(const std::string& client_id, const std::string& refresh_token) {
   return token_grant("grant_type=refresh_token&refresh_token=" + url_encoder(refresh_token) +
-                         "&client_id=" + url_encoder(client_id),
-                     {refresh_token, client_id});
+                         "&client_id=" + url_encoder(client_id));
 }
 
 spy_saved_login__ read_saved_login(const std::string& path) {

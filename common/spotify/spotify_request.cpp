@@ -26,23 +26,22 @@ long long retry_after_seconds(const std::string& text) {
 
 }  // namespace
 
-spotify_answer__ spy_request(const std::string& request, const std::vector<std::string>& values,
-                             const std::string& config) {
+spotify_answer__ spy_request(const http_request__& request) {
   static backoff__ spotify;
   spotify_answer__ answer;
-  // A value that cannot be sent never will be: no try, the answer of a request that got none.
-  if (!command_values_ok(values)) {
+  // A request that cannot be sent never will be: no try, the answer of a request that got none.
+  if (!http_sendable(request)) {
     answer.status = 1;
     return answer;
   }
   bool answered = with_retries(spotify, [&] {
-    web_answer__ got = curl_answer(request, values, config);
+    web_answer__ got = web_exchange(request);
     for (int waits = 0; got.http_code == 429; ++waits) {
       long long wait = retry_after_seconds(got.retry_after);
       if (wait > spy_longest_wait || waits == spy_rate_limit_retries)
         throw spotify_stop__{spotify_stop__::rate_limited, wait};
       std::this_thread::sleep_for(std::chrono::seconds(wait));
-      got = curl_answer(request, values, config);
+      got = web_exchange(request);
     }
     if (!usable_json_answer(got, answer.json)) return false;
     answer.text = got.text;
@@ -54,13 +53,11 @@ spotify_answer__ spy_request(const std::string& request, const std::vector<std::
   return answer;
 }
 
-spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::string>& values,
-                             const std::string& token) {
-  std::vector<std::string> checked = values;
-  checked.push_back(token);
-  std::string request = "-X \"GET\" \"" + settings().spotify_api_url + path +
-                        "\" -H \"Accept: application/json\" -H \"Content-Type: application/json\"";
-  return spy_request(request, checked, curl_config_header("Authorization: Bearer " + token));
+spotify_answer__ spy_api_get(const std::string& path, const std::string& token) {
+  http_request__ request;
+  request.address = settings().spotify_api_url + path;
+  request.headers = {"Accept: application/json", "Content-Type: application/json", "Authorization: Bearer " + token};
+  return spy_request(request);
 }
 
 bool spy_token_expired(const Json::Value& answer) {

@@ -1,5 +1,5 @@
-// How every Spotify request is made. Secrets (the Basic client, the Bearer token) reach curl
-// on its standard input as config lines, never on its command line. A 429 answer is waited
+// How every Spotify request is made. Secrets (the Basic client, the Bearer token, a login's
+// code or refresh token) travel in the request's headers and body only. A 429 answer is waited
 // out as its Retry-After says and the request made again; a wait longer than
 // spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, throws
 // spotify_stop__ (rate_limited, spotify_stop.h), since no answer can be had in this run.
@@ -8,13 +8,14 @@
 // out, no_answer__ is thrown (no_answer.h), so it never reads as an empty result.
 #pragma once
 #include <string>
-#include <vector>
 
 #include <json/json.h>
 
+#include "os_http.h"
+
 struct spotify_answer__ {
   std::string text;   // the answer's body
-  int status = -1;    // 0: an answer came; 1: a refused value, nothing was asked
+  int status = -1;    // 0: an answer came; 1: a request that cannot be sent, nothing was asked
   int http_code = 0;  // 0 when nothing was asked
   Json::Value json;   // the body, parsed whole; null when nothing was asked
 };
@@ -22,16 +23,13 @@ struct spotify_answer__ {
 constexpr long long spy_longest_wait = 60;
 constexpr int spy_rate_limit_retries = 5;
 
-// request: what follows curl_params on the command line; values: every outside value in it
-// or in config (a refused one runs nothing: status 1, empty text, null json); config: curl
-// config lines. Throws no_answer__ when the tries run out.
-spotify_answer__ spy_request(const std::string& request, const std::vector<std::string>& values,
-                             const std::string& config);
+// A request that is not sendable as it stands (http_sendable: an outside value that would
+// break its address or a header) asks nothing: status 1, empty text, null json. Throws
+// no_answer__ when the tries run out.
+spotify_answer__ spy_request(const http_request__& request);
 
-// GET of the Web API path (it begins "/v1/") with the token as bearer. values: the outside
-// values inserted into the path.
-spotify_answer__ spy_api_get(const std::string& path, const std::vector<std::string>& values,
-                             const std::string& token);
+// GET of the Web API path (it begins "/v1/") with the token as bearer.
+spotify_answer__ spy_api_get(const std::string& path, const std::string& token);
 
 // True when the answer's error says the access token expired, in the older wording or in
 // the one that since 2026 stands for missing, invalid and expired tokens alike.

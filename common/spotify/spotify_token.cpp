@@ -10,16 +10,17 @@
 #include "spotify_login.h"
 #include "spotify_request.h"
 #include "spotify_stop.h"
-#include "web_request.h"
 
 std::string token_file = "spotify_token";
 std::string client_file = "spotify_client";
 
 std::string get_spy_token(const std::string& encoded_client) {
-  std::string request = "-X \"POST\" -d grant_type=client_credentials \"" +
-                        settings().spotify_accounts_url + "/api/token\"";
-  spotify_answer__ answer =
-      spy_request(request, {encoded_client}, curl_config_header("Authorization: Basic " + encoded_client));
+  http_request__ request;
+  request.method = "POST";
+  request.address = settings().spotify_accounts_url + "/api/token";
+  request.headers = {"Authorization: Basic " + encoded_client};
+  request.body = "grant_type=client_credentials";
+  spotify_answer__ answer = spy_request(request);
   if (answer.status != 0) return std::string();
   const Json::Value& value = answer.json;
   if (!value.isObject() || !value["access_token"].isString()) throw std::string("UnableToGetToken");

@@ -73,7 +73,7 @@ int read_pages(const std::string& id, std::vector<spy_tag__>& tracks, const std:
   int total = -1;
   for (long long offset = 0;; offset += 100) {
     spotify_answer__ answer =
-        spy_api_get("/v1/playlists/" + id + "/items" + entries_query + std::to_string(offset), {id}, token);
+        spy_api_get("/v1/playlists/" + id + "/items" + entries_query + std::to_string(offset), token);
     const Json::Value& page = answer.json;
     if (spy_token_expired(page)) throw std::string("AccessTokenExpired");
     if (answer.http_code == 403) return spy_playlist_refused;
@@ -119,7 +119,7 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
 
   spotify_answer__ answer;
   try {
-    answer = spy_api_get("/v1/playlists/" + id + "?fields=name", {id}, token);
+    answer = spy_api_get("/v1/playlists/" + id + "?fields=name", token);
   } catch (const no_answer__&) {
     return spy_playlist_incomplete;
   }

@@ -10,7 +10,6 @@
 
 #include "files.h"
 #include "process.h"
-#include "settings.h"
 #include "temp_folder.h"
 #include "web_request.h"
 
@@ -140,42 +139,12 @@ TEST(process, shell_execute_runs_detached_in_its_folder) {
   EXPECT_EQ(shell_execute("/no/such/program", "", "", 1, 0), -1);
 }
 
-// Runs the requests against the recording program in place of curl.
-class web_request_test : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static listener open_port;
-    ::setenv("CURL_EXE", recorder.c_str(), 1);
-    ::setenv("CONNECTIVITY_URL", ("http://127.0.0.1:" + std::to_string(open_port.port) + "/v1").c_str(), 1);
-  }
-};
-
-TEST_F(web_request_test, refused_values_run_nothing) {
-  current_temp_folder dir;
-  recording rec(dir);
-  for (std::string bad : {std::string("a\"b"), std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)}) {
-    int status = 0;
-    EXPECT_EQ(curl_request("\"https://x/" + bad + "\"", {bad}, &status), "");
-    EXPECT_NE(status, 0);
-  }
-  EXPECT_FALSE(exists(dir.file("record")));
+// The connectivity check opens a connection to the address's host and port.
+TEST(web_request, network_connection_opens_a_tcp_connection) {
+  static listener open_port;
+  ::setenv("CONNECTIVITY_URL", ("http://127.0.0.1:" + std::to_string(open_port.port) + "/v1").c_str(), 1);
+  EXPECT_TRUE(network_connection(0));
 }
-
-TEST_F(web_request_test, secrets_travel_on_standard_input_only) {
-  current_temp_folder dir;
-  recording rec(dir);
-  int status = -5;
-  std::string config = curl_config_header("Authorization: Bearer tok\"en");
-  EXPECT_EQ(config, "header = \"Authorization: Bearer tok\\\"en\"\n");
-  std::string answer = curl_request("\"https://api/v1/x\"", {"https://api/v1/x"}, &status, config);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(answer, config);  // the recorder echoes its standard input
-  std::vector<std::string> seen = recorded(dir);
-  EXPECT_EQ(seen, (std::vector<std::string>{"cwd=" + dir.path(), "-q", "--globoff", "--proto", "=https,http",
-                                            "--silent", "--max-time", "30", "https://api/v1/x", "--config", "-"}));
-}
-
-TEST_F(web_request_test, network_connection_opens_a_tcp_connection) { EXPECT_TRUE(network_connection(0)); }
 
 TEST(json, parse_and_absent_members) {
   Json::Value value;

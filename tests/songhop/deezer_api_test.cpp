@@ -1,4 +1,4 @@
-// The Deezer requests on their own, against fakeweb through the real curl.
+// The Deezer requests on their own, against fakeweb (and a server that resets a kept connection).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +6,7 @@
 #include "deezer_api.h"
 #include "fakeweb_server.h"
 #include "json_read.h"
+#include "rough_server.h"
 #include "sample_catalogue.h"
 #include "web_request.h"
 
@@ -34,7 +35,7 @@ TEST(DeezerApi, TrackListsAreReadWholeAcrossPages) {
 }
 
 // Addresses in Deezer's answers are outside input: only those that lead back to the Deezer
-// API are followed; anything else, an option-like word above all, reaches no curl.
+// API are followed; anything else, an option-like word above all, is never asked for.
 TEST(DeezerApi, AddressesOutsideTheApiAreNotFollowed) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -44,4 +45,19 @@ TEST(DeezerApi, AddressesOutsideTheApiAreNotFollowed) {
                                      server.base() + "/spotify-api/v1/albums/x", std::string("")})
     EXPECT_EQ(deezer_album_tracks(address), "") << address;
   EXPECT_EQ(server.log_lines().size(), before);
+}
+
+// Deezer resets the kept connection halfway through the second answer: that request is made
+// again, on a fresh connection, and its answer comes whole.
+TEST(DeezerApi, ARequestWhoseKeptConnectionIsResetIsMadeAgain) {
+  const std::string album = "{\"id\":302460,\"link\":\"https://www.deezer.com/album/302460\"}";
+  rough_server deezer(rough_mode::reset_kept, album);
+  ASSERT_FALSE(deezer.base().empty());
+  ::setenv("DEEZER_API_URL", deezer.base().c_str(), 1);
+  Json::Value first, second;
+  EXPECT_EQ(deezer_get(deezer.base() + "/album/302460", first), album);
+  EXPECT_EQ(deezer_get(deezer.base() + "/album/302460", second), album);
+  EXPECT_EQ(json_int(json_member(second, "id")), 302460);
+  EXPECT_EQ(deezer.requests(), 3);
+  EXPECT_EQ(deezer.connections(), 2);
 }

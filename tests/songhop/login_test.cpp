@@ -1,7 +1,7 @@
 // Logging in with a Spotify account, end to end: the real songhop against fakeweb in the
 // personal tier (an app's own token may not list a playlist's entries), with a stand-in
-// browser (BROWSER) that follows the authorize address and presses a button, and a curl
-// stand-in that records every request's arguments and standard input.
+// browser (BROWSER) that follows the authorize address and presses a button; fakeweb's wire
+// log tells what each request carried, and a watch what the processes the run started saw.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "closed_port.h"
 #include "curl_call.h"
+#include "process_watch.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
 #include "songhop_install.h"
@@ -28,19 +30,16 @@ const std::string token_granted = "spotify-accounts POST /api/token 200";
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// One songhop install with its stand-in browser and recording curl, each with a folder.
+// One songhop install with its stand-in browser and the browser's folder.
 struct login_setup {
   songhop_install songhop;
   temp_folder browser_folder;
-  temp_folder curl_folder;
 
   environment_list environment(const std::string& browser_mode, const environment_list& more = {}) const {
     environment_list list = {{"SPOTIFY_LOGIN_PORT", "0"},
                              {"BROWSER", LOGIN_BROWSER},
                              {"LOGIN_BROWSER", browser_mode},
-                             {"LOGIN_BROWSER_DIR", browser_folder.path()},
-                             {"CURL_EXE", RECORDING_CURL},
-                             {"RECORDING_CURL_DIR", curl_folder.path()}};
+                             {"LOGIN_BROWSER_DIR", browser_folder.path()}};
     list.insert(list.end(), more.begin(), more.end());
     return list;
   }
@@ -60,8 +59,8 @@ struct login_setup {
 
 std::vector<std::string> login_args() { return {road_trip, "--login", "--client", sample::client_id}; }
 
-// The secrets the runs handed to curl, from its recorded standard input: the code, the
-// verifier, every refresh token and every access token.
+// The secrets the runs sent, as fakeweb received them: the code, the verifier, every refresh
+// token (in the token requests' bodies) and every access token (in the Web API's headers).
 struct secrets__ {
   std::vector<std::string> codes, verifiers, refresh_tokens, access_tokens;
   std::vector<std::string> all() const {
@@ -72,22 +71,21 @@ struct secrets__ {
   }
 };
 
-void collect(const std::string& text, const std::string& marker, const std::string& ends, std::vector<std::string>& out) {
+void collect(const std::string& text, const std::string& marker, std::vector<std::string>& out) {
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
     std::size_t start = at + marker.size();
-    out.push_back(text.substr(start, text.find_first_of(ends, start) - start));
+    out.push_back(text.substr(start, text.find('&', start) - start));
   }
 }
 
-secrets__ recorded_secrets(const temp_folder& curl_folder) {
+secrets__ sent_secrets(const fakeweb_server& server) {
   secrets__ s;
-  for (const std::string& name : folder_names(curl_folder.path())) {
-    if (name.compare(0, 6, "stdin.") != 0) continue;
-    std::string text = file_text(curl_folder.file(name));
-    collect(text, "&code=", "&\"", s.codes);
-    collect(text, "code_verifier=", "&\"", s.verifiers);
-    collect(text, "refresh_token=", "&\"", s.refresh_tokens);
-    collect(text, "Authorization: Bearer ", "\"", s.access_tokens);
+  for (const Json::Value& request : server.wire_log()) {
+    std::string body = request["body"].asString();
+    collect(body, "&code=", s.codes);
+    collect(body, "code_verifier=", s.verifiers);
+    collect(body, "refresh_token=", s.refresh_tokens);
+    for (const Json::Value& header : request["headers"]) collect(header.asString(), "Authorization: Bearer ", s.access_tokens);
   }
   return s;
 }
@@ -102,11 +100,14 @@ std::vector<std::pair<std::string, std::string>> files_below(const std::string& 
 
 // The whole story: logged in once with the browser, then two runs that need no browser and
 // renew the token from the saved login whenever it expires, each rotated refresh token saved
-// at once (also in a run that saves nothing else). No secret ever on a command line, on the terminal, or in the clear in a file.
+// at once (also in a run that saves nothing else). No secret ever in an address, on the
+// terminal, in the clear in a file, or in the arguments or environment of a process the runs
+// started.
 TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
   fakeweb_server server({"--personal-tier", "--token-expires-after", "5"});
   ASSERT_TRUE(server.running()) << server.error_output();
   login_setup s;
+  process_watch watch;
   std::vector<std::string> outputs;
   std::vector<std::string> saved_logins;
   for (int run = 1; run <= 3; ++run) {
@@ -140,7 +141,7 @@ TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
   EXPECT_NE(saved_logins[0], saved_logins[1]);
   EXPECT_NE(saved_logins[1], saved_logins[2]);
 
-  secrets__ secrets = recorded_secrets(s.curl_folder);
+  secrets__ secrets = sent_secrets(server);
   EXPECT_EQ(secrets.codes.size(), 1u);
   EXPECT_EQ(secrets.verifiers.size(), 1u);
   ASSERT_GE(secrets.refresh_tokens.size(), 3u);
@@ -149,15 +150,22 @@ TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
             secrets.refresh_tokens.size());
   EXPECT_GE(secrets.access_tokens.size(), 3u);
   std::vector<std::pair<std::string, std::string>> places = files_below(s.songhop.program_folder.path());
-  for (const std::string& name : folder_names(s.curl_folder.path()))
-    if (name.compare(0, 5, "args.") == 0) places.emplace_back(name, file_text(s.curl_folder.file(name)));
+  for (const Json::Value& request : server.wire_log()) places.emplace_back("an address", request["target"].asString());
+  // The only programs the runs start: the browser, and those it starts in turn.
+  std::vector<watched_process__> started = watch.seen();
+  EXPECT_FALSE(started.empty());
+  for (const watched_process__& p : started) {
+    places.emplace_back("the browser's arguments (process " + std::to_string(p.pid) + ")", p.arguments);
+    places.emplace_back("the browser's environment (process " + std::to_string(p.pid) + ")", p.environment);
+  }
   places.emplace_back("the browser's address", file_text(s.browser_folder.file("back")));
   for (std::size_t i = 0; i < outputs.size(); ++i) places.emplace_back("output " + std::to_string(i + 1), outputs[i]);
   for (const std::string& secret : secrets.all()) {
     ASSERT_GE(secret.size(), 20u);
     for (const auto& [place, text] : places) {
       // The code travels in the address the browser is sent back to, as the flow has it.
-      if (place == "the browser's address" && secret == secrets.codes[0]) continue;
+      bool browser_visit = place == "the browser's address" || place.compare(0, 21, "the browser's argumen") == 0;
+      if (browser_visit && secret == secrets.codes[0]) continue;
       EXPECT_FALSE(holds(text, secret)) << place;
     }
   }
@@ -238,17 +246,15 @@ TEST(Login, ARenewalWithoutAnswerKeepsTheSavedLogin) {
   ASSERT_EQ(s.run(server, login_args(), "approve").status, 0);
   s.forget_run();
   std::string saved = file_text(s.songhop.beside("spotify_login"));
-  // Every curl run of the next songhop run ends without a response.
-  int runs = std::stoi(file_text(s.curl_folder.file("count")));
-  std::string failing;
-  for (int n = runs + 1; n <= runs + 20; ++n) failing += std::to_string(n) + " ";
-  std::ofstream(s.curl_folder.file("fail_at")) << failing;
-  program_result r = s.run(server, {road_trip}, "approve");
+  // The accounts service cannot be reached in the next run.
+  closed_port closed;
+  ASSERT_NE(closed.port(), 0);
+  program_result r = s.run(server, {road_trip}, "approve",
+                           {{"SPOTIFY_ACCOUNTS_URL", "http://127.0.0.1:" + std::to_string(closed.port())}});
   EXPECT_EQ(r.status, 1);
   const std::string ending = "\n\tSpotify did not answer the access token request, try again later...\n";
   EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
   EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
-  std::filesystem::remove(s.curl_folder.file("fail_at"));
   program_result again = s.run(server, {road_trip}, "approve");
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(output_end(again, seven_of_nine.size()), seven_of_nine);

@@ -1,7 +1,8 @@
 // Secrets and what is saved of them: --token and --client gone from the process's arguments
-// while it runs, the same values taken from the environment, a sealing key open to other
-// users replaced (and said), saved lines that do not unseal taken as nothing saved; and an
-// unknown flag named before anything happens.
+// while it runs, no process started for a request, the secrets in their headers only, the
+// same values taken from the environment, a sealing key open to other users replaced (and
+// said), saved lines that do not unseal taken as nothing saved; and an unknown flag named
+// before anything happens.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "encoders.h"
 #include "os_process.h"
+#include "process_watch.h"
 #include "sample_catalogue.h"
 #include "songhop_install.h"
 #include "tmux_session.h"
@@ -47,6 +50,45 @@ TEST(Secrets, ArgumentsHoldNoSecretWhileTheRunGoesOn) {
   EXPECT_NE(arguments.find("--token"), std::string::npos);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
+}
+
+// The run makes its requests itself: no process is started for them, so no other program
+// ever holds the client or the token. The server sees the client in the token request's
+// Basic header and the token in the Web API's Bearer headers, and neither anywhere else.
+TEST(Secrets, RequestsStartNoProcessAndCarrySecretsInTheirHeadersOnly) {
+  fakeweb_server server({"--latency", "20"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  songhop_install songhop;
+  process_watch watch;
+  program_result r = songhop.run(server, {road_trip, "--no-saving-token-client"}, {{"SPOTIFY_CLIENT", sample_client()}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  std::vector<watched_process__> started = watch.seen();
+  EXPECT_TRUE(started.empty()) << started.size() << " processes, the first: " << started.front().arguments;
+
+  const std::string basic = "Authorization: Basic " + base64_encode(sample_client());
+  std::string token;
+  std::vector<std::string> elsewhere;  // every other header, address and body
+  int basics = 0;
+  for (const Json::Value& request : server.wire_log()) {
+    elsewhere.push_back(request["target"].asString());
+    elsewhere.push_back(request["body"].asString());
+    for (const Json::Value& value : request["headers"]) {
+      const std::string header = value.asString();
+      if (header == basic) {
+        ++basics;
+      } else if (header.compare(0, 22, "Authorization: Bearer ") == 0) {
+        if (token.empty()) token = header.substr(22);
+        EXPECT_EQ(header.substr(22), token);
+      } else {
+        elsewhere.push_back(header);
+      }
+    }
+  }
+  EXPECT_EQ(basics, 1);
+  ASSERT_FALSE(token.empty());
+  for (const std::string& secret : {token, std::string(sample::client_secret), base64_encode(sample_client())})
+    for (const std::string& place : elsewhere) EXPECT_EQ(place.find(secret), std::string::npos) << place;
 }
 
 struct environment_case {

@@ -1,4 +1,4 @@
-// The album reader and the ISRC search against fakeweb through the real curl.
+// The album reader and the ISRC search against fakeweb.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,8 +1,8 @@
 // The Spotify client against broken answers: a server error, an HTML page, an empty or cut
 // body, a dropped connection, met once, are asked again and the reading is whole; met on
-// every try, they are no answer, never an empty result. A playlist edited while it is read is
-// read again. Settings are read once per process and each test runs in a process of its own,
-// so every test serves the sample catalogue with its own faults.
+// every try, they are no answer, never an empty result nor part of a reading. A playlist
+// edited while it is read is read again. Settings are read once per process and each test
+// runs in a process of its own, so every test serves the sample catalogue with its own faults.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +88,25 @@ TEST_F(AnswerFaults, APlaylistThatKeepsChangingIsNotConverted) {
   std::vector<std::string> links;
   EXPECT_EQ(read(sample::long_haul, links), spy_playlist_changing);
   EXPECT_TRUE(links.empty());
+}
+
+// Long Haul's second page (its third request) loses its connection on every try: the reading
+// is reported incomplete and leaves no record.
+TEST_F(AnswerFaults, APlaylistPageThatNeverGetsAResponseIsReportedAndLeavesNoRecords) {
+  serve(fault_options({"spotify-api:drop:3,4,5,6,7"}));
+  std::vector<spy_tag__> tracks(1);
+  std::string name;
+  EXPECT_EQ(spy_pl2tags(std::string("spotify:playlist:") + sample::long_haul, tracks, token(), name, ""),
+            spy_playlist_incomplete);
+  EXPECT_EQ(tracks.size(), 1u);
+}
+
+// No response is never an empty result: the album is not "not found", the client not "wrong".
+TEST_F(AnswerFaults, AnAlbumAndATokenThatNeverGetAResponseAreNoAnswer) {
+  serve({"--fault-every", "spotify-api:drop:1", "--fault-at", "spotify-accounts:drop:2,3,4,5,6"});
+  std::string t = token();
+  EXPECT_THROW(spy_get_album_json(std::string("spotify:album:") + sample::fifty_one_postcards, t, "IN"), no_answer__);
+  EXPECT_THROW(token(), no_answer__);
 }
 
 // A token service that does not answer is no wrong client.

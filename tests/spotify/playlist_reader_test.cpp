@@ -1,4 +1,4 @@
-// The playlist reader against fakeweb through the real curl.
+// The playlist reader against fakeweb.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +48,7 @@ TEST(PlaylistReader, OtherLinksGiveFailedWithoutAnyRequest) {
       "https://example.com/playlist/" + id,
       "spotify:playlist:",
       "",
-      // a value that would end its quoted argument runs no command
+      // more after the id: a quote, a line break
       "spotify:playlist:" + id + "\"",
       "spotify:playlist:" + id + "\n--next",
       // ids not of a Spotify id's shape (22 base62 characters) never reach an address
@@ -72,10 +72,10 @@ TEST(PlaylistReader, OtherLinksGiveFailedWithoutAnyRequest) {
   EXPECT_EQ(spotify_requests_since(before), std::vector<std::string>());
 }
 
-TEST(PlaylistReader, TokenThatWouldEndItsConfigLineRunsNoRequest) {
+TEST(PlaylistReader, TokenThatWouldBreakItsHeaderRunsNoRequest) {
   std::string token = client_token();
   std::size_t before = spotify_requests().size();
-  for (const char* tail : {"\nurl = \"http://127.0.0.1:1/\"", "\""}) {
+  for (const std::string& tail : {std::string("\nX-Injected: 1"), std::string("\r"), std::string("\0x", 2)}) {
     std::vector<spy_tag__> tracks;
     std::string name;
     EXPECT_EQ(spy_pl2tags(std::string("spotify:playlist:") + test_catalogue::mixed_bag, tracks, token + tail,

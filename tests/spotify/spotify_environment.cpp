@@ -49,6 +49,13 @@ std::vector<std::string> spotify_requests_since(std::size_t before) {
   return lines;
 }
 
+std::vector<Json::Value> spotify_wire_log() {
+  std::vector<Json::Value> requests;
+  for (const Json::Value& request : server->wire_log())
+    if (request["service"].asString().compare(0, 8, "spotify-") == 0) requests.push_back(request);
+  return requests;
+}
+
 std::string plain_client() {
   return std::string(test_catalogue::client_id) + ":" + test_catalogue::client_secret;
 }

@@ -14,7 +14,7 @@
 
 class spotify_environment : public ::testing::Environment {
  public:
-  // extra: further environment variables (CURL_EXE, ...), set before the first settings().
+  // extra: further environment variables, set before the first settings().
   explicit spotify_environment(std::vector<std::string> fakeweb_options,
                                std::vector<std::pair<std::string, std::string>> extra = {});
   void SetUp() override;
@@ -31,6 +31,8 @@ class spotify_environment : public ::testing::Environment {
 std::vector<std::string> spotify_requests();
 // The lines logged after the first `before` ones.
 std::vector<std::string> spotify_requests_since(std::size_t before);
+// What travelled in those requests (fakeweb_server::wire_log).
+std::vector<Json::Value> spotify_wire_log();
 // A fresh token for the catalogue's client.
 std::string client_token();
 // The client as "ID:SECRET" and its Base64 form.

@@ -1,4 +1,4 @@
-// The token request and the saved token and client, against fakeweb through the real curl.
+// The token request and the saved token and client, against fakeweb.
 #include <gtest/gtest.h>
 
 
@@ -26,6 +26,7 @@ TEST(GetSpyToken, ClientsWithoutATokenThrowUnableToGetToken) {
       base64_encode(std::string(test_catalogue::client_id) + ":wrong-secret"),
       base64_encode("unknown:client"),
       "not base64 at all",
+      encoded_client() + "\"",
   };
   for (const std::string& client : clients) {
     SCOPED_TRACE(client);
@@ -38,10 +39,10 @@ TEST(GetSpyToken, ClientsWithoutATokenThrowUnableToGetToken) {
   }
 }
 
-TEST(GetSpyToken, ClientThatWouldEndItsConfigLineRunsNoRequest) {
+TEST(GetSpyToken, ClientThatWouldBreakItsHeaderRunsNoRequest) {
   std::size_t before = spotify_requests().size();
-  EXPECT_EQ(get_spy_token(encoded_client() + "\nheader = \"X: y\""), "");
-  EXPECT_EQ(get_spy_token(encoded_client() + "\""), "");
+  for (const std::string& tail : {std::string("\nX-Injected: 1"), std::string("\r"), std::string("\0x", 2)})
+    EXPECT_EQ(get_spy_token(encoded_client() + tail), "");
   EXPECT_EQ(spotify_requests_since(before), std::vector<std::string>());
 }
 

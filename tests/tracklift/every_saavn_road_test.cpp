@@ -1,5 +1,5 @@
 // The real tracklift end to end on the sample's JioSaavn roads: a copy of the program with its
-// companion folder, fakeweb through the real curl, the real companion server driving headless
+// companion folder, fakeweb over loopback, the real companion server driving headless
 // Chromium. Each entry of "Every Saavn Road" is followed through the request log.
 #include <gtest/gtest.h>
 

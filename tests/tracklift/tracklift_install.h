@@ -27,7 +27,7 @@ class tracklift_install : public program_install {
 
 // The JioSaavn side of a request log, one word per request as the road goes ("search Q" with
 // Q as sent, "isrc", "spotify cover", "proxy cover", "read ID", "page", "site search"): the
-// requests tracklift (through curl) and the companion's browser (the search page) made.
+// requests of tracklift itself and of the companion's browser (the search page).
 std::vector<std::string> jiosaavn_roads(const std::vector<std::string>& log);
 
 // "search " + the query as tracklift encodes it.
