@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "os_process.h"
+
 namespace {
 
 std::string from_environment(const char* name, const std::string& fallback) {
@@ -27,6 +29,10 @@ settings__ read_settings() {
   s.connectivity_url = from_environment("CONNECTIVITY_URL", s.spotify_api_url);
   s.spotify_client = from_environment("SPOTIFY_CLIENT", "");
   s.spotify_token = from_environment("SPOTIFY_TOKEN", "");
+  // Secrets: kept here, and no longer there for the programs a run starts (a browser, the
+  // companion server and its browser).
+  platform_forget_environment("SPOTIFY_CLIENT");
+  platform_forget_environment("SPOTIFY_TOKEN");
   s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());
   s.companion_page_wait_ms = std::atoi(from_environment("COMPANION_PAGE_WAIT_MS", "10000").c_str());
   if (s.companion_page_wait_ms <= 0) s.companion_page_wait_ms = 10000;

@@ -24,6 +24,9 @@ int platform_process_id();
 // shows them to other users (the process list, /proc/PID/cmdline), for a secret given on
 // the command line. The program's copy of it must be taken first.
 void platform_hide_argument(char* argument);
+// Takes the variable out of the process's environment, so that no program started from now
+// on inherits it: for a secret given in the environment, once read.
+void platform_forget_environment(const char* name);
 
 // ---- Process trees, starters and stop signals (the companion server) ----------------------
 // Starts argv[0] (looked up in PATH when it holds no "/") with standard input on /dev/null

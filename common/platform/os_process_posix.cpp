@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -171,3 +172,5 @@ int platform_process_id() { return static_cast<int>(::getpid()); }
 void platform_hide_argument(char* argument) {
   if (argument) ::explicit_bzero(argument, std::strlen(argument));
 }
+
+void platform_forget_environment(const char* name) { ::unsetenv(name); }

@@ -337,6 +337,24 @@ TEST(Login, WithoutSavingTheLoginIsForThisRunOnly) {
   EXPECT_EQ(folder_names(s.songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop", "sources_songhop"}));
 }
 
+// A client given in the environment is read, and then no longer there for the processes the
+// run starts (the browser here): its secret stays in the run.
+TEST(Login, AClientFromTheEnvironmentReachesNoProcessTheRunStarts) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  process_watch watch;
+  program_result r = s.run(server, {road_trip, "--login"}, "approve", {{"SPOTIFY_CLIENT", sample_client()}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  std::vector<watched_process__> started = watch.seen();
+  ASSERT_FALSE(started.empty());
+  for (const watched_process__& p : started) {
+    EXPECT_FALSE(holds(p.arguments, sample::client_secret)) << p.pid;
+    EXPECT_FALSE(holds(p.environment, sample::client_secret)) << p.pid;
+  }
+}
+
 // Spotify accepts any port of the registered loopback address: a taken port gives way to a
 // free one, and the run says so.
 TEST(Login, ATakenPortFallsBackToAFreeOneAndSaysSo) {
