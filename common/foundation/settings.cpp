@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "os_process.h"
@@ -34,8 +35,10 @@ settings__ read_settings() {
   platform_forget_environment("SPOTIFY_CLIENT");
   platform_forget_environment("SPOTIFY_TOKEN");
   s.companion_port = std::atoi(from_environment("COMPANION_PORT", "45632").c_str());
-  s.companion_page_wait_ms = std::atoi(from_environment("COMPANION_PAGE_WAIT_MS", "10000").c_str());
-  if (s.companion_page_wait_ms <= 0) s.companion_page_wait_ms = 10000;
+  // Read wide and bounded: a wait of days is no wait the companion can keep, and times
+  // derived from it must not overflow.
+  long long page_wait = std::strtoll(from_environment("COMPANION_PAGE_WAIT_MS", "10000").c_str(), nullptr, 10);
+  s.companion_page_wait_ms = page_wait <= 0 ? 10000 : static_cast<int>(std::min(page_wait, 300000LL));
   s.spotify_login_port = std::atoi(from_environment("SPOTIFY_LOGIN_PORT", "8888").c_str());
   if (s.spotify_login_port < 0 || s.spotify_login_port > 65535) s.spotify_login_port = 8888;
   s.browser = from_environment("BROWSER", "");

@@ -15,7 +15,7 @@ struct settings__ {
   std::string spotify_client;        // SPOTIFY_CLIENT: "ID:SECRET" or its Base64, for --client
   std::string spotify_token;         // SPOTIFY_TOKEN: an access token, for --token
   int companion_port;                // COMPANION_PORT
-  int companion_page_wait_ms;        // COMPANION_PAGE_WAIT_MS: a browser page's load, then its list
+  int companion_page_wait_ms;        // COMPANION_PAGE_WAIT_MS: a browser page's load, then its list (at most 300000)
   int spotify_login_port;            // SPOTIFY_LOGIN_PORT: the login's loopback port; 0: any free one
   std::string browser;               // BROWSER: the user's browser command(s), ":"-separated
   bool desktop;                      // DISPLAY or WAYLAND_DISPLAY set: a browser can be opened

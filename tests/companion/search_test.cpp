@@ -83,15 +83,20 @@ TEST(companion_search, one_browser_serves_every_search_and_a_second_waits_its_tu
 TEST(companion_search, a_page_without_hits_answers_once_it_says_so) {
   search_pages pages;
   pages.add("Nothing Like It", {{}, 500, true});
-  // A bound far beyond the 30 s that the request allows: only "No results" can end the wait.
-  companion_process companion(settings(pages, 120000));
+  pages.add("Drive", {{drive}, 500, true});
+  // The largest bound there is, far beyond the 30 s that the request allows: only "No
+  // results" or the list can end the wait.
+  companion_process companion(settings(pages, 2147483647));
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   http_reply reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Nothing%20Like%20It",
                                {"--max-time", "30"});
-  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_TRUE(holds(reply.body, "No results found"));
   EXPECT_TRUE(holds(reply.body, "style=\"display: block;\"")) << reply.body;
   EXPECT_FALSE(holds(reply.body, "href=\"/album/"));
+  reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Drive", {"--max-time", "30"});
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(holds(reply.body, drive.link)) << reply.body;
 }
 
 TEST(companion_search, a_slow_page_within_the_bound_and_one_that_never_settles) {
