@@ -1,6 +1,6 @@
 // Times requests to the companion server as tracklift makes them, each through a curl process:
 // /img-compare of a Spotify-sized and a JioSaavn-sized cover, and /search against the page's
-// own script delay, the first search of a run (the driver and the browser start) apart.
+// own script delay, the first search of a run (the browser starts) apart.
 //   companion_requests_bench ROUNDS DELAY_MS...
 // prints "compare median_ms min_ms max_ms", "floor ..." (the same for "/"), then one line per delay:
 // "search delay_ms first_s later_median_s later_min_s later_max_s"

@@ -38,7 +38,7 @@ int run_companion(const companion_options__& options) {
     std::fprintf(stderr, "companion_server: no temporary folder could be made\n");
     return 1;
   }
-  page_browser browser({options.chromedriver, options.browser, work_folder, options.page_wait_ms});
+  page_browser browser({options.browser, work_folder, options.page_wait_ms});
   std::mutex compare_turn;  // one comparison at a time keeps the memory of decoded covers bounded
   std::atomic<bool> kill_requested{false};
 
@@ -56,7 +56,10 @@ int run_companion(const companion_options__& options) {
     if (!search_address_of(req.target, address)) return plain(res, 400, "REFUSED|no url given");
     if (!search_address_allowed(address, options.jiosaavn_web_url, reason))
       return plain(res, 403, "REFUSED|" + reason);
-    if (!browser.rendered_page(address, html, reason)) return plain(res, 502, "ERROR|" + reason);
+    page_outcome outcome = browser.rendered_page(address, html, reason);
+    // 504: the page was never built within the bound, which says nothing about the search.
+    if (outcome != page_outcome::rendered)
+      return plain(res, outcome == page_outcome::never_built ? 504 : 502, "ERROR|" + reason);
     res.set_content(html, "text/html; charset=utf-8");
   });
   server.Get("/kill-server/COMMAND_FROM_CPP", [&](const httplib::Request&, httplib::Response& res) {

@@ -1,17 +1,18 @@
 // The companion server of tracklift: on the loopback address it answers
 //   GET /                               "LISTENING"
 //   GET /img-compare?paths=P1|...|Pn|J  "SUCCESS|k" or "NO_MATCH|reason"
-//   GET /search?url=U                   the page at U as the browser renders it
+//   GET /search?url=U                   the page at U as the browser renders it; 504 when
+//                                       the page built nothing within the bound, 502 when
+//                                       it could not be loaded
 //   GET /kill-server/COMMAND_FROM_CPP   and ends
 // Anything else is 404. It also ends on SIGTERM, SIGINT or SIGHUP, and by itself when the
-// program that started it is gone; its driver, its browser and their folder go with it.
+// program that started it is gone; its browser and its folder go with it.
 #pragma once
 #include <string>
 
 struct companion_options__ {
   int port = 0;
-  std::string chromedriver;      // the driver program, as given by the starter
-  std::string browser;           // the browser program; empty: the driver's own choice
+  std::string browser;           // the browser program, as given by the starter
   std::string jiosaavn_web_url;  // only pages under this address are loaded
   int page_wait_ms = 10000;      // how long a page may take to load, and then to build its list
 };

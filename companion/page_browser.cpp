@@ -4,136 +4,129 @@
 
 #include "json_read.h"
 #include "os_process.h"
-#include "webdriver.h"
 
 namespace {
 
-constexpr int driver_start_ms = 20000;
-constexpr int session_start_ms = 30000;
-// Room above the page bound for the driver's own answer to arrive.
-constexpr int answer_margin_ms = 5000;
+using clock_type = std::chrono::steady_clock;
+
+// A first start on a loaded machine takes a few seconds; this is far beyond.
+constexpr int start_ms = 30000;
+// How long the browser may take over a command that asks nothing of the page.
+constexpr int answer_ms = 5000;
+constexpr int closing_ms = 2000;
 
 // The hits of a search page are links to album pages in the items of an ordered list; a
 // search without hits shows a visible "no results" text instead. The list counts as built
 // when the number of hits stayed the same over one poll, so a list that grows in steps is
-// read whole.
-const char* const hits_selector = "ol li a[href^=\"/album/\"]";
-const char* const wait_script =
-    "const selector = arguments[0], bound = arguments[1], start = Date.now();"
-    "let last = -1;"
-    "return new Promise((done) => {"
-    "  (function poll() {"
-    "    const hits = document.querySelectorAll(selector).length;"
-    "    if (hits > 0 && hits === last) return done('hits');"
-    "    if (hits === 0 && document.body && /no results/i.test(document.body.innerText))"
-    "      return done('no hits');"
-    "    if (Date.now() - start >= bound) return done('bound');"
-    "    last = hits;"
-    "    setTimeout(poll, 100);"
-    "  })();"
-    "});";
+// read whole. A page the site answered with an error status builds neither: "status N".
+std::string wait_script(int bound_ms) {
+  return "new Promise((done) => {"
+         "  const selector = 'ol li a[href^=\"/album/\"]', bound = " + std::to_string(bound_ms) + ", start = Date.now();"
+         "  const loaded = performance.getEntriesByType('navigation')[0];"
+         "  if (loaded && loaded.responseStatus >= 400) return done('status ' + loaded.responseStatus);"
+         "  let last = -1;"
+         "  (function poll() {"
+         "    const hits = document.querySelectorAll(selector).length;"
+         "    if (hits > 0 && hits === last) return done('hits');"
+         "    if (hits === 0 && document.body && /no results/i.test(document.body.innerText))"
+         "      return done('no hits');"
+         "    if (Date.now() - start >= bound) return done('bound');"
+         "    last = hits;"
+         "    setTimeout(poll, 100);"
+         "  })();"
+         "})";
+}
 
-// Errors after which the session or the driver is gone, and a fresh start may help.
-bool browser_lost(const std::string& error) {
-  return error == "invalid session id" || error.rfind("no answer from the driver", 0) == 0 ||
-         error == "disconnected";
+int ms_left(clock_type::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace
 
-Json::Value browser_capabilities(const std::string& browser, const std::string& profile,
-                                 int wait_ms, bool superuser) {
-  Json::Value options;
-  if (!browser.empty()) options["binary"] = browser;
-  Json::Value& args = options["args"];
-  args.append("--headless=new");
-  // The browser's sandbox cannot run for the superuser, and the browser refuses to start
-  // with it there; everyone else keeps it.
-  if (superuser) args.append("--no-sandbox");
-  for (const char* quiet : {"--disable-gpu", "--no-first-run", "--no-default-browser-check",
-                            "--disable-background-networking", "--disable-component-update",
-                            "--disable-sync"})
-    args.append(quiet);
-  args.append("--user-data-dir=" + profile);
-  Json::Value capabilities;
-  capabilities["goog:chromeOptions"] = options;
-  capabilities["pageLoadStrategy"] = "normal";
-  capabilities["timeouts"]["pageLoad"] = wait_ms;
-  capabilities["timeouts"]["script"] = wait_ms + answer_margin_ms;
-  capabilities["timeouts"]["implicit"] = 0;
-  return capabilities;
-}
-
 bool page_browser::start(std::string& error) {
-  if (!start_chromedriver(options_.chromedriver, options_.work_folder + "/chromedriver.log",
-                          driver_start_ms, driver_, error))
-    return false;
-  Json::Value capabilities = browser_capabilities(
-      options_.browser, options_.work_folder + "/profile", options_.wait_ms, platform_is_superuser());
-  session_ = webdriver_new_session(driver_.port, capabilities, session_start_ms, error);
-  if (session_.empty()) {
-    error = "the browser did not start: " + error;
-    stop();
-    return false;
-  }
-  return true;
+  // One folder, made afresh at each start: its name stays short (see devtools_browser.h).
+  if (browser_.start(options_.browser, options_.work_folder + "/b", options_.work_folder + "/browser.log", start_ms,
+                     error))
+    return true;
+  error = "the browser did not start: " + error;
+  return false;
 }
 
-void page_browser::stop() {
-  if (!session_.empty())
-    webdriver_call(driver_.port, "DELETE", "/session/" + session_, Json::Value(), 5000);
-  session_.clear();
-  stop_chromedriver(driver_);
-}
+page_outcome page_browser::load(const std::string& address, std::string& html, std::string& error) {
+  const int wait = options_.wait_ms;
+  const std::string bound = std::to_string(wait) + " ms";
+  devtools_page__ page;
+  if (!browser_.open_page(answer_ms, page, error)) return page_outcome::failed;
 
-bool page_browser::load(const std::string& address, std::string& html, std::string& error) {
-  const std::string session_path = "/session/" + session_;
+  page_outcome outcome = page_outcome::failed;
+  // A page that keeps the browser from answering has not settled: its browser goes.
+  bool settled = true;
+  const auto load_deadline = clock_type::now() + std::chrono::milliseconds(wait);
   Json::Value go;
   go["url"] = address;
-  webdriver_reply__ reply =
-      webdriver_call(driver_.port, "POST", session_path + "/url", go, options_.wait_ms + answer_margin_ms);
-  // A page still loading at the bound ("timeout") is read as it stands.
-  if (!reply.error.empty() && reply.error != "timeout") {
-    std::string message = json_text(json_member(reply.value, "message"));
-    error = "the page did not load: " + (message.empty() ? reply.error : message.substr(0, message.find('\n')));
-    if (browser_lost(reply.error)) error = reply.error;
-    return false;
+  devtools_reply__ navigated = browser_.call("Page.navigate", go, page.session, wait);
+  std::string net_error = json_text(json_member(navigated.result, "errorText"));
+  if (!navigated.answered) {
+    outcome = browser_.running() ? page_outcome::never_built : page_outcome::failed;
+    error = browser_.running() ? "the page did not load within " + bound : navigated.error;
+  } else if (!navigated.error.empty() || !net_error.empty()) {
+    error = "the page did not load: " + (net_error.empty() ? navigated.error : net_error);
+  } else {
+    // A page still loading at the bound is stopped and read as it stands.
+    if (!browser_.wait_event("Page.loadEventFired", page.session, ms_left(load_deadline)))
+      settled = browser_.call("Page.stopLoading", Json::Value(Json::objectValue), page.session, answer_ms).answered;
+    // The bound again for the list, from the load on: a browser's first page can take a
+    // few seconds to load by itself.
+    devtools_reply__ built;
+    if (settled) {
+      built = browser_.evaluate(page, wait_script(wait), wait + answer_ms);
+      settled = built.answered;
+    }
+    const std::string state = json_text(built.result);
+    devtools_reply__ source;
+    if (settled && built.error.empty() && (state == "hits" || state == "no hits")) {
+      source = browser_.evaluate(page, "document.documentElement.outerHTML", answer_ms * 2);
+      settled = source.answered;
+    }
+    if (!settled) {
+      outcome = browser_.running() ? page_outcome::never_built : page_outcome::failed;
+      error = browser_.running() ? "the page did not settle within " + bound : "the browser is gone";
+    } else if (!built.error.empty()) {
+      error = "the page could not be read: " + built.error;
+    } else if (state.rfind("status ", 0) == 0) {
+      error = "the site answered the page with HTTP " + state.substr(7);
+    } else if (state == "bound") {
+      outcome = page_outcome::never_built;
+      error = "the page built neither its album list nor a \"no results\" notice within " + bound;
+    } else if (source.result.isString()) {
+      html = source.result.asString();
+      outcome = page_outcome::rendered;
+    } else {
+      error = !source.error.empty() ? source.error : state.empty() ? "the page gave no answer" : "the browser gave no page";
+    }
   }
-  // The bound again for the script, from the load on: a browser's first page can take a few
-  // seconds to load by itself.
-  Json::Value wait;
-  wait["script"] = wait_script;
-  wait["args"].append(hits_selector);
-  wait["args"].append(options_.wait_ms);
-  reply = webdriver_call(driver_.port, "POST", session_path + "/execute/sync", wait,
-                         options_.wait_ms + answer_margin_ms);
-  if (browser_lost(reply.error)) {
-    error = reply.error;
-    return false;
-  }
-  reply = webdriver_call(driver_.port, "GET", session_path + "/source", Json::Value(), answer_margin_ms * 2);
-  if (!reply.error.empty() || !reply.value.isString()) {
-    error = reply.error.empty() ? "the browser gave no page source" : reply.error;
-    return false;
-  }
-  html = reply.value.asString();
-  return true;
+  // The next page starts in a browser that answers, with nothing of this one left.
+  if (!settled || !browser_.close_page(page, answer_ms)) browser_.stop(0);
+  return outcome;
 }
 
-bool page_browser::rendered_page(const std::string& address, std::string& html, std::string& error) {
+page_outcome page_browser::rendered_page(const std::string& address, std::string& html, std::string& error) {
   std::lock_guard<std::timed_mutex> turn(turn_);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (closing_) {
       error = "the companion is ending";
-      return false;
+      return page_outcome::failed;
     }
-    if (session_.empty() && !start(error)) return false;
-    if (load(address, html, error)) return true;
-    if (!browser_lost(error)) return false;
-    // The browser or its driver went away (a crash): one fresh start.
-    stop();
+    if (!browser_.running() && !start(error)) return page_outcome::failed;
+    const int before = browser_.pid();
+    page_outcome outcome = load(address, html, error);
+    // A browser that went away before the page reached it (it crashed, or was killed
+    // between two pages): one fresh start. One that a page took down is not tried again.
+    if (outcome != page_outcome::failed || browser_.running() || browser_.pid() != before) return outcome;
+    browser_.stop(0);
   }
-  return false;
+  return page_outcome::failed;
 }
 
 void page_browser::close(int grace_ms) {
@@ -145,5 +138,5 @@ void page_browser::close(int grace_ms) {
     platform_end_processes(platform_descendants(platform_process_id()), 1000);
     turn.lock();
   }
-  stop();
+  browser_.stop(closing_ms);
 }

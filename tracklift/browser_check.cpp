@@ -7,15 +7,14 @@
 #include "exiting.h"
 #include "files.h"
 #include "os_process.h"
-#include "tracklift_folders.h"
 #include "utf8_text.h"
 
 namespace {
 
-// Standard output only: a launcher script may say other things on standard error.
-std::string version_of(const std::string& program) {
-  return major_version(platform_run({program, "--version"}, stderr_mode::discard, "", "", true).output);
-}
+// A browser answers at once; one that does not within this is not one to drive.
+constexpr int version_wait_ms = 10000;
+
+const char* const path_hint = "\nProvide Chrome exe path in command line args as --chrome-exe-path EXE_PATH";
 
 }  // namespace
 
@@ -35,11 +34,10 @@ void browser_startup_check() {
   if (argcg > 1) arg_value("--chrome-exe-path", &given, 1);
   if (!given.empty()) chrome_exe = given;
   chrome_exe = abs_path(chrome_exe);
-  if (!exists(chrome_exe))
-    exiting("\tChrome Browser was not found at " + without_control_chars(chrome_exe) +
-                "\nProvide Chrome exe path in command line args as --chrome-exe-path EXE_PATH",
-            true);
-  std::string browser = version_of(chrome_exe);
-  if (browser.empty() || browser != version_of(chrome_driver()))
-    exiting("\tInstalled Chrome Brower and " + chrome_driver_shown() + " don't have save version...", true);
+  const std::string shown = without_control_chars(chrome_exe);
+  if (!exists(chrome_exe)) exiting("\tChrome Browser was not found at " + shown + path_hint, true);
+  if (!platform_can_run(chrome_exe)) exiting("\tChrome Browser at " + shown + " cannot be run" + path_hint, true);
+  // Standard output only: a launcher script may say other things on standard error.
+  if (major_version(platform_run_bounded({chrome_exe, "--version"}, version_wait_ms).output).empty())
+    exiting("\tChrome Browser at " + shown + " did not tell its version (--version)" + path_hint, true);
 }

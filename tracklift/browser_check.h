@@ -1,5 +1,5 @@
-// The start-up check of the browser that the companion drives: it must exist, and its major
-// version must be the driver's (tracklift_companion/chromedriver).
+// The start-up check of the browser that the companion drives: it must be there, be a
+// program, and tell its version.
 #pragma once
 #include <string>
 
@@ -9,6 +9,6 @@
 std::string major_version(const std::string& version_line);
 
 // Sets chrome_exe (companion_client.h) from --chrome-exe-path, made absolute against the
-// current folder, and ends the run (exiting, status 1) when no browser is there or its
-// major version differs from the driver's.
+// current folder, and ends the run (exiting, status 1) when no browser is there, when it is
+// no program that can be run, or when it does not tell its version within a few seconds.
 void browser_startup_check();

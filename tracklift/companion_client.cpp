@@ -39,8 +39,8 @@ std::string companion_get(const std::string& target) {
   return answer.status == 0 && answer.http_code == 200 ? answer.text : std::string();
 }
 
-// Ends what is left below this process (a companion's driver and browser become ours when
-// the companion is gone: start_server adopts orphans).
+// Ends what is left below this process (a companion's browser becomes ours when the
+// companion is gone: start_server adopts orphans).
 void end_leftovers() {
   platform_end_processes(platform_descendants(platform_process_id()), 1000);
   platform_collect_children();
@@ -64,7 +64,7 @@ bool server_started() { return companion_pid != -1; }
 void start_server() {
   if (server_started()) return;
   platform_adopt_orphans();
-  companion_pid = platform_start_detached({companion_program(), chrome_driver(), chrome_exe}, ".", false);
+  companion_pid = platform_start_detached({companion_program(), chrome_exe}, ".", false);
   if (companion_pid == -1)
     throw run_stop__{"\tThe companion server " + companion_program() + " could not be started..."};
   const auto deadline = std::chrono::steady_clock::now() + start_deadline;
@@ -96,8 +96,9 @@ int compare_covers(const std::vector<std::string>& spotify_paths, const std::str
 
 std::string rendered_page(const std::string& address) {
   web_answer__ answer = companion_answer("/search?url=" + address);
-  // 502: the browser could not load the page.
-  if (answer.status != 0 || answer.http_code == 0 || answer.http_code == 502) no_companion_answer();
+  // 502: the browser could not load the page; 504: the page built nothing in time.
+  if (answer.status != 0 || answer.http_code == 0 || answer.http_code == 502 || answer.http_code == 504)
+    no_companion_answer();
   return answer.http_code == 200 ? answer.text : std::string();
 }
 
@@ -105,7 +106,7 @@ void tracklift_exit_steps() {
   if (!temp_cover_abs.empty()) del_file(temp_cover_abs);
   if (!server_started()) return;
   companion_get("/kill-server/COMMAND_FROM_CPP");
-  // It ends its driver and browser before it goes; one that does not is ended with them.
+  // It ends its browser before it goes; one that does not is ended with it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ending_grace_ms);
   while (platform_process_alive(companion_pid) && std::chrono::steady_clock::now() < deadline) {
     platform_collect_children();

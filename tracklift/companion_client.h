@@ -22,7 +22,8 @@ int compare_covers(const std::vector<std::string>& spotify_paths, const std::str
 // The page at address as the browser shows it; empty when the companion refused it.
 std::string rendered_page(const std::string& address);
 // Both throw no_answer__ when the companion gave no answer (or its browser could not load
-// the page); a companion that died is started again by the next start_server.
+// the page, or the page built nothing in time); a companion that died is started again by
+// the next start_server.
 
 // The program's steps at exit: the temporary cover file goes, and a companion that was
 // started is told to end (and ended when it does not).

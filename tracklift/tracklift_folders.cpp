@@ -50,10 +50,6 @@ void set_tracklift_folders() {
 
 std::string companion_program() { return in_companion_folder("companion_server"); }
 
-std::string chrome_driver() { return in_companion_folder("chromedriver"); }
-
-std::string chrome_driver_shown() { return std::string(pf) + separator + "chromedriver"; }
-
 std::string file_name_of(const std::string& text, const std::string& ending) {
   std::string name = validate_path(replace_string_all(text, separator, "_", 0));
   if (name.size() + ending.size() <= file_name_max) return name + ending;

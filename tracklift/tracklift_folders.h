@@ -1,5 +1,5 @@
 // Where tracklift keeps what it downloads (inside the work folder, relative to the current
-// folder during a run) and where it finds its companion programs (program_folders.h).
+// folder during a run) and where it finds its companion program (program_folders.h).
 #pragma once
 #include <string>
 
@@ -14,11 +14,8 @@ extern std::string temp_cover_abs;
 // Sets the folders above from sf (run_state.h).
 void set_tracklift_folders();
 
-// The companion server program and the browser driver, in the companion folder.
+// The companion server program, in the companion folder.
 std::string companion_program();
-std::string chrome_driver();
-// The driver as the version message names it: relative to the executable's folder.
-std::string chrome_driver_shown();
 
 // A file name made of an outside text (the last part of an address) and an ending: unsafe
 // characters replaced (validate_path), and a name too long for the file system cut, with a

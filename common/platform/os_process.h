@@ -14,6 +14,13 @@ struct process_result__ {
 // input is written to its standard input, which is closed afterwards.
 process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode err,
                               const std::string& err_file, const std::string& input, bool capture);
+// True when path is a regular file (after symbolic links) that this process may run.
+bool platform_can_run(const std::string& path);
+// Runs argv[0] as platform_run does, with standard input empty and standard error
+// discarded, in a process group of its own, and captures its standard output. A program
+// still running after timeout_ms is ended with its whole group: status -1 then, with what
+// it wrote so far.
+process_result__ platform_run_bounded(const std::vector<std::string>& argv, int timeout_ms);
 // Starts a detached program with its standard streams on /dev/null, in folder. Waits for
 // it when wait is set. Its process id, or -1.
 int platform_start_detached(const std::vector<std::string>& argv, const std::string& folder,

@@ -6,10 +6,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,6 +136,74 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
     if (errno != EINTR) return result;
   }
   result.status = exit_status(wait_status);
+  return result;
+}
+
+bool platform_can_run(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+process_result__ platform_run_bounded(const std::vector<std::string>& argv, int timeout_ms) {
+  process_result__ result;
+  if (argv.empty()) return result;
+  int out_pipe[2] = {-1, -1};
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Its own group: what it starts is ended with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  std::vector<char*> args = c_argv(argv);
+  int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close_fd(out_pipe[1]);
+  if (spawned != 0) {
+    close_fd(out_pipe[0]);
+    return result;
+  }
+  // Read until the output ends or the time is up; a child of the program that keeps the
+  // pipe open does not hold us past the deadline either.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  bool in_time = true;
+  char buffer[4096];
+  while (out_pipe[0] >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      in_time = false;
+      break;
+    }
+    struct pollfd fd = {out_pipe[0], POLLIN, 0};
+    int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+    if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR) close_fd(out_pipe[0]);
+  }
+  close_fd(out_pipe[0]);
+  // Until it is collected the program's id, and so its group's, stays ours: whatever it
+  // left running in the group is ended before that.
+  bool ended = false;
+  while (in_time && !ended) {
+    siginfo_t info = {};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno != EINTR) break;
+    ended = info.si_pid == pid;
+    if (!ended && std::chrono::steady_clock::now() >= deadline) break;
+    if (!ended) ::usleep(10000);
+  }
+  ::kill(-pid, SIGKILL);
+  int wait_status = 0;
+  while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (ended) result.status = exit_status(wait_status);
   return result;
 }
 

@@ -76,8 +76,9 @@ companion_process::companion_process(const companion_start__& start) {
   port_ = start.port > 0 ? start.port : free_loopback_port();
   std::map<std::string, std::string> all = start.settings;
   all["COMPANION_PORT"] = std::to_string(port_);
+  all.emplace("TMPDIR", tmp_.path());
   std::vector<std::string> env = environment_with(all);
-  std::vector<std::string> argv = {COMPANION_SERVER_EXE, start.chromedriver, start.browser};
+  std::vector<std::string> argv = {COMPANION_SERVER_EXE, start.browser};
   if (start.through_starter) argv.insert(argv.begin(), COMPANION_STARTER_EXE);
   std::vector<char*> env_pointers = pointers(env);
   std::vector<char*> arg_pointers = pointers(argv);

@@ -1,6 +1,7 @@
 // The real companion_server program for one test: started on a free loopback port from a
 // folder of its own (the folder its cover paths are relative to), with settings passed in
-// its environment. The test process is its starter unless a starter program is used.
+// its environment and a temporary folder (TMPDIR) of its own. The test process is its
+// starter unless a starter program is used.
 #pragma once
 #include <csignal>
 #include <map>
@@ -19,7 +20,6 @@ struct companion_start__ {
   // Started by the starter program instead of this process, so that the starter can be
   // killed under it.
   bool through_starter = false;
-  std::string chromedriver = COMPANION_CHROMEDRIVER;
   std::string browser = "/usr/bin/chromium";
 };
 
@@ -39,6 +39,8 @@ class companion_process {
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // The folder it was started in.
   const temp_folder& folder() const { return folder_; }
+  // Its TMPDIR: what it and its browser leave there is seen here.
+  const temp_folder& tmp_folder() const { return tmp_; }
   // A GET through the real curl.
   http_reply get(const std::string& path_and_query) const;
   // Waits at most deadline_ms for the program to end: its exit status (128 + N when killed
@@ -49,6 +51,7 @@ class companion_process {
 
  private:
   temp_folder folder_;
+  temp_folder tmp_;
   int port_ = 0;
   int pid_ = -1;
   int starter_pid_ = -1;

@@ -1,5 +1,5 @@
-// The companion as tracklift runs it: nothing of it, its driver or its browser outlives the
-// run, however the run ends.
+// The companion as tracklift runs it: nothing of it or its browser outlives the run,
+// however the run ends.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -11,6 +11,7 @@
 
 #include "companion_process.h"
 #include "os_process.h"
+#include "program_install.h"
 #include "search_pages.h"
 #include "tmux_session.h"
 
@@ -37,9 +38,9 @@ std::map<int, std::string> browser_tree(const companion_process& companion, sear
   return process_tree(companion.pid());
 }
 
-// The driver, the browser and their private folder are there, and then all gone.
-void expect_all_gone(const std::map<int, std::string>& tree) {
-  EXPECT_GE(count_containing(tree, "chromedriver"), 1);
+// The browser and its private folder are there, and then all gone, with nothing left in
+// the companion's temporary folder.
+void expect_all_gone(const std::map<int, std::string>& tree, const companion_process& companion) {
   EXPECT_GE(count_containing(tree, "--headless=new"), 1);
   std::string profile = browser_profile(tree);
   ASSERT_FALSE(profile.empty());
@@ -49,6 +50,7 @@ void expect_all_gone(const std::map<int, std::string>& tree) {
   // The profile sits in the companion's own temporary folder, which goes as a whole.
   EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(profile).parent_path()));
+  EXPECT_EQ(folder_names(companion.tmp_folder().path()), std::vector<std::string>{});
 }
 
 TEST(companion_lifetime, listening_and_404_for_anything_else) {
@@ -61,18 +63,18 @@ TEST(companion_lifetime, listening_and_404_for_anything_else) {
     EXPECT_EQ(companion.get(path).status, 404) << path;
   EXPECT_EQ(curl_call(companion.base() + "/kill-server/COMMAND_FROM_CPP", {"-X", "POST", "-d", ""}).status, 404);
   EXPECT_EQ(companion.wait_end(0), -2);
-  // Nothing was started for these: no driver below it.
+  // Nothing was started for these: no browser below it.
   EXPECT_TRUE(process_tree(companion.pid()).empty());
 }
 
-TEST(companion_lifetime, kill_request_ends_it_with_driver_browser_and_folder) {
+TEST(companion_lifetime, kill_request_ends_it_with_its_browser_and_folder) {
   search_pages pages;
   companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::map<int, std::string> tree = browser_tree(companion, pages);
   companion.get("/kill-server/COMMAND_FROM_CPP");
   EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
-  expect_all_gone(tree);
+  expect_all_gone(tree, companion);
 }
 
 TEST(companion_lifetime, stop_signals_end_it_likewise) {
@@ -83,7 +85,7 @@ TEST(companion_lifetime, stop_signals_end_it_likewise) {
     std::map<int, std::string> tree = browser_tree(companion, pages);
     kill(companion.pid(), signal_number);
     EXPECT_EQ(companion.wait_end(20000), 0) << strsignal(signal_number);
-    expect_all_gone(tree);
+    expect_all_gone(tree, companion);
   }
 }
 
@@ -102,7 +104,7 @@ TEST(companion_lifetime, a_kill_request_during_a_search_does_not_wait_for_the_pa
   EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
   // The search got an answer or a closed connection, either way before its own time-out.
   EXPECT_NE(searching.get().body.find("ERROR|"), std::string::npos);
-  expect_all_gone(tree);
+  expect_all_gone(tree, companion);
 }
 
 TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
@@ -112,7 +114,7 @@ TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
   std::map<int, std::string> tree = browser_tree(companion, pages);
   tree[companion.pid()] = "companion_server";
   kill(companion.starter_pid(), SIGKILL);
-  expect_all_gone(tree);
+  expect_all_gone(tree, companion);
 }
 
 TEST(companion_lifetime, a_taken_port_is_named_and_ends_it_with_status_1) {

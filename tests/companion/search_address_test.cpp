@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "page_browser.h"
+#include "devtools_browser.h"
 
 namespace {
 
@@ -67,23 +67,20 @@ TEST(search_address, the_whole_rest_of_the_target_is_the_address) {
   }
 }
 
-TEST(browser_capabilities, private_profile_page_bound_and_sandbox_unless_superuser) {
-  Json::Value user = browser_capabilities("/usr/bin/chromium", "/tmp/x/profile", 7000, false);
-  const Json::Value& options = user["goog:chromeOptions"];
-  EXPECT_EQ(options["binary"].asString(), "/usr/bin/chromium");
-  std::vector<std::string> args;
-  for (const Json::Value& a : options["args"]) args.push_back(a.asString());
-  EXPECT_NE(std::find(args.begin(), args.end(), "--headless=new"), args.end());
-  EXPECT_NE(std::find(args.begin(), args.end(), "--user-data-dir=/tmp/x/profile"), args.end());
-  EXPECT_EQ(std::find(args.begin(), args.end(), "--no-sandbox"), args.end());
-  EXPECT_EQ(user["timeouts"]["pageLoad"].asInt(), 7000);
-  EXPECT_GT(user["timeouts"]["script"].asInt(), 7000);
-
-  Json::Value root = browser_capabilities("", "/tmp/x/profile", 7000, true);
-  EXPECT_FALSE(root["goog:chromeOptions"].isMember("binary"));
-  bool no_sandbox = false;
-  for (const Json::Value& a : root["goog:chromeOptions"]["args"]) no_sandbox |= a.asString() == "--no-sandbox";
-  EXPECT_TRUE(no_sandbox);
+TEST(browser_arguments, headless_on_the_pipe_with_a_private_profile_and_the_sandbox_unless_superuser) {
+  std::vector<std::string> user = devtools_browser_arguments("/usr/bin/chromium", "/tmp/x/b", false);
+  ASSERT_FALSE(user.empty());
+  EXPECT_EQ(user.front(), "/usr/bin/chromium");
+  for (const char* wanted : {"--headless=new", "--remote-debugging-pipe", "--user-data-dir=/tmp/x/b/profile",
+                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                             "--no-first-run"})
+    EXPECT_NE(std::find(user.begin(), user.end(), wanted), user.end()) << wanted;
+  for (const std::string& a : user) {
+    EXPECT_EQ(a.rfind("--remote-debugging-port", 0), std::string::npos) << "no port: " << a;
+    EXPECT_NE(a, "--no-sandbox");
+  }
+  std::vector<std::string> root = devtools_browser_arguments("/usr/bin/chromium", "/tmp/x/b", true);
+  EXPECT_NE(std::find(root.begin(), root.end(), "--no-sandbox"), root.end());
 }
 
 }  // namespace

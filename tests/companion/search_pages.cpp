@@ -25,7 +25,7 @@ std::string js_literal(const std::string& text) {
   return out + "'";
 }
 
-std::string page_html(const search_page__& page) {
+std::string page_html(const search_page__& page, const std::string& first_script) {
   std::string list;
   if (!page.hits.empty()) {
     list = "<ol class=\"o-list\">";
@@ -44,7 +44,7 @@ std::string page_html(const search_page__& page) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Search</title></head><body>"
          "<nav><ul><li><a href=\"/home\">Home</a></li></ul></nav>"
          "<div id=\"root\"></div><div id=\"none\" style=\"display:none\">No results found</div>"
-         "<script>" + script + "</script></body></html>";
+         "<script>" + first_script + "</script><script>" + script + "</script></body></html>";
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ search_pages::search_pages() {
       res.set_content("<html><body>Not Found</body></html>", "text/html");
       return;
     }
-    res.set_content(page_html(page->second), "text/html; charset=utf-8");
+    res.set_content(page_html(page->second.first, page->second.second), "text/html; charset=utf-8");
   });
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -73,9 +73,9 @@ search_pages::~search_pages() {
 
 std::string search_pages::base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/jiosaavn-web"; }
 
-void search_pages::add(const std::string& query, const search_page__& page) {
+void search_pages::add(const std::string& query, const search_page__& page, const std::string& first_script) {
   std::lock_guard<std::mutex> hold(lock_);
-  pages_[query] = page;
+  pages_[query] = {page, first_script};
 }
 
 int search_pages::requests(const std::string& query) const {

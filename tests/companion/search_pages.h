@@ -33,8 +33,9 @@ class search_pages {
 
   // "http://127.0.0.1:PORT/jiosaavn-web": what JIOSAAVN_WEB_URL is set to.
   std::string base() const;
-  // Serves page at base() + "/search/album/" + query.
-  void add(const std::string& query, const search_page__& page);
+  // Serves page at base() + "/search/album/" + query; first_script, a hostile page's own
+  // script, runs before the page's.
+  void add(const std::string& query, const search_page__& page, const std::string& first_script = "");
   // How often the page for query was requested.
   int requests(const std::string& query) const;
 
@@ -43,6 +44,6 @@ class search_pages {
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex lock_;
-  std::map<std::string, search_page__> pages_;
+  std::map<std::string, std::pair<search_page__, std::string>> pages_;
   std::map<std::string, int> requests_;
 };

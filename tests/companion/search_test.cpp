@@ -1,5 +1,4 @@
-// /search with the real driver and headless Chromium against a page whose hits a script
-// builds after loading.
+// /search with headless Chromium against a page whose hits a script builds after loading.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 
 #include "closed_port.h"
 #include "fakeweb_server.h"
+#include "program_install.h"
 #include "companion_process.h"
 #include "search_pages.h"
 #include "tmux_session.h"
@@ -71,13 +71,13 @@ TEST(companion_search, one_browser_serves_every_search_and_a_second_waits_its_tu
   std::map<int, std::string> before = process_tree(companion.pid());
   EXPECT_TRUE(holds(search(companion, pages.base() + "/search/album/one"), drive.link));
   std::map<int, std::string> after = process_tree(companion.pid());
-  int drivers = 0;
+  int browsers = 0;
   for (const auto& process : after) {
-    if (!holds(process.second, "chromedriver")) continue;
-    ++drivers;
-    EXPECT_TRUE(before.count(process.first)) << "the same driver stays for the run";
+    if (!holds(process.second, "--remote-debugging-pipe") || holds(process.second, "--type=")) continue;
+    ++browsers;
+    EXPECT_TRUE(before.count(process.first)) << "the same browser stays for the run";
   }
-  EXPECT_EQ(drivers, 1);
+  EXPECT_EQ(browsers, 1);
 }
 
 TEST(companion_search, a_page_without_hits_answers_once_it_says_so) {
@@ -109,11 +109,47 @@ TEST(companion_search, a_slow_page_within_the_bound_and_one_that_never_settles) 
   EXPECT_TRUE(holds(slow, drive.link)) << slow;
   EXPECT_TRUE(holds(slow, hit_list_end));
 
+  // Neither hits nor "No results" by the bound: the site never built the page, which says
+  // nothing about the search.
   int status = 0;
   std::string never = search(companion, pages.base() + "/search/album/never", &status);
-  EXPECT_EQ(status, 200);
-  EXPECT_TRUE(holds(never, "<div id=\"root\"></div>")) << never;
-  EXPECT_FALSE(holds(never, "/album/"));
+  EXPECT_EQ(status, 504);
+  EXPECT_EQ(never.rfind("ERROR|", 0), 0u) << never;
+}
+
+TEST(companion_search, a_hostile_page_costs_only_its_own_search) {
+  search_pages pages;
+  pages.add("Drive", {{drive}, 200, true});
+  struct hostile_case {
+    std::string query;
+    std::string script;
+    bool answered;  // the page goes on to build its list once its dialogs are dismissed
+  };
+  const std::vector<hostile_case> cases = {
+      {"alert", "alert('hello');", true},
+      {"dialogs", "if (confirm('sure?')) throw 1; prompt('name?'); alert('bye');", true},
+      {"alerts", "for (;;) alert('again');", false},
+      {"busy", "for (;;) {}", false},
+      {"late", "setTimeout(function () { for (;;) {} }, 100);", false},
+  };
+  companion_process companion(settings(pages, 3000));
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  for (const hostile_case& c : cases) {
+    pages.add(c.query, {{padding}, 300, true}, c.script);
+    int status = 0;
+    std::string page = search(companion, pages.base() + "/search/album/" + c.query, &status);
+    if (c.answered) {
+      EXPECT_EQ(status, 200) << c.query << ": " << page;
+      EXPECT_TRUE(holds(page, padding.link)) << c.query;
+    } else {
+      EXPECT_EQ(status, 504) << c.query;
+      EXPECT_EQ(page.rfind("ERROR|", 0), 0u) << c.query << ": " << page;
+    }
+    // The next search is served, and sees nothing of the page before.
+    page = search(companion, pages.base() + "/search/album/Drive", &status);
+    EXPECT_EQ(status, 200) << "after " << c.query << ": " << page;
+    EXPECT_TRUE(holds(page, drive.link) && !holds(page, padding.link)) << "after " << c.query << ": " << page;
+  }
 }
 
 TEST(companion_search, outside_addresses_are_refused_without_a_browser) {
@@ -141,9 +177,13 @@ TEST(companion_search, a_browser_that_died_is_started_again_and_a_dead_site_is_a
     if (holds(process.second, "--headless=new") && !holds(process.second, "--type=")) kill(process.first, SIGKILL);
   EXPECT_TRUE(holds(search(companion, pages.base() + "/search/album/Drive"), drive.link));
   EXPECT_EQ(pages.requests("Drive"), 2);
+  // What the killed browser could not clear away goes with the companion.
+  companion.get("/kill-server/COMMAND_FROM_CPP");
+  EXPECT_EQ(companion.wait_end(20000), 0);
+  EXPECT_EQ(folder_names(companion.tmp_folder().path()), std::vector<std::string>{});
 }
 
-TEST(companion_search, a_site_that_does_not_answer_is_an_error_not_a_page) {
+TEST(companion_search, a_site_that_does_not_answer_or_answers_an_error_is_an_error_not_a_page) {
   closed_port closed;
   std::string base = "http://127.0.0.1:" + std::to_string(closed.port()) + "/jiosaavn-web";
   companion_process companion({{{"JIOSAAVN_WEB_URL", base}}});
@@ -151,6 +191,14 @@ TEST(companion_search, a_site_that_does_not_answer_is_an_error_not_a_page) {
   http_reply reply = companion.get("/search?url=" + base + "/search/album/Drive");
   EXPECT_EQ(reply.status, 502);
   EXPECT_EQ(reply.body.rfind("ERROR|the page did not load", 0), 0u) << reply.body;
+
+  // A page the site answers with 404 is no page of hits, nor one still being built.
+  search_pages pages;
+  companion_process other(settings(pages, 60000));
+  ASSERT_TRUE(other.listening()) << other.error_output();
+  reply = other.get("/search?url=" + pages.base() + "/search/album/Unknown");
+  EXPECT_EQ(reply.status, 502);
+  EXPECT_EQ(reply.body, "ERROR|the site answered the page with HTTP 404");
 }
 
 TEST(companion_search, the_browser_named_by_the_starter_is_the_one_used) {
@@ -169,16 +217,16 @@ TEST(companion_search, the_browser_named_by_the_starter_is_the_one_used) {
   EXPECT_EQ(read_file(tools.file("browser.log")), "started\n");
 }
 
-TEST(companion_search, no_driver_is_an_error_answer_and_the_server_stays) {
+TEST(companion_search, no_browser_is_an_error_answer_and_the_server_stays) {
   search_pages pages;
   companion_start__ start = settings(pages);
-  start.chromedriver = "/nonexistent/chromedriver";
+  start.browser = "/nonexistent/chromium";
   companion_process companion(start);
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   int status = 0;
   std::string answer = search(companion, pages.base() + "/search/album/Drive", &status);
   EXPECT_EQ(status, 502);
-  EXPECT_EQ(answer, "ERROR|ChromeDriver could not be started from /nonexistent/chromedriver");
+  EXPECT_EQ(answer, "ERROR|the browser did not start: the browser could not be started from /nonexistent/chromium");
   EXPECT_EQ(companion.get("/").body, "LISTENING");
 }
 

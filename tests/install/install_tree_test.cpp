@@ -20,7 +20,6 @@ TEST(Install, PutsEachFileInItsPlaceAndNoPortableFile) {
   EXPECT_EQ(tree.entries(), (std::vector<std::string>{
                                 "bin/songhop",
                                 "bin/tracklift",
-                                companion + "chromedriver -> /usr/bin/chromedriver",
                                 companion + "companion_server",
                                 "share/bash-completion/completions/songhop",
                                 "share/bash-completion/completions/tracklift",

@@ -1,6 +1,6 @@
-// The login with a real browser: Debian's headless Chromium, driven by its ChromeDriver over
-// W3C WebDriver (the companion server's client), presses "Agree" on fakeweb's approval page
-// while songhop waits; the browser follows the redirect back to songhop's listener.
+// The login with a real browser: Debian's headless Chromium, driven over its DevTools pipe
+// (the companion server's client), presses "Agree" on fakeweb's approval page while songhop
+// waits; the browser follows the redirect back to songhop's listener.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,29 +8,36 @@
 #include <string>
 #include <thread>
 
-#include "chromedriver_process.h"
 #include "curl_call.h"
-#include "os_process.h"
-#include "page_browser.h"
+#include "devtools_browser.h"
+#include "json_read.h"
 #include "sample_catalogue.h"
 #include "songhop_install.h"
 #include "tmux_session.h"
-#include "webdriver.h"
 
 namespace {
 
 const char chromium[] = "/usr/bin/chromium";
-const char chromedriver[] = "/usr/bin/chromedriver";
 const std::string seven_of_nine = "\n\t7 of 9 Songs Converted...\n";
 
-// The session's element for a CSS selector; empty when there is none.
-std::string element(int port, const std::string& session, const std::string& selector) {
-  Json::Value find;
-  find["using"] = "css selector";
-  find["value"] = selector;
-  webdriver_reply__ r = webdriver_call(port, "POST", "/session/" + session + "/element", find, 10000);
-  // The W3C web element identifier.
-  return r.error.empty() ? r.value["element-6066-11e4-a52e-4f735466cecf"].asString() : std::string();
+// Presses the element as a user would, with the mouse at its middle; false when the page
+// has no such element.
+bool press(devtools_browser& browser, const devtools_page__& page, const std::string& selector) {
+  devtools_reply__ where = browser.evaluate(
+      page, "(() => { const e = document.querySelector('" + selector + "'); if (!e) return null;"
+            " const r = e.getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()",
+      10000);
+  if (!where.result.isObject()) return false;
+  for (const char* type : {"mousePressed", "mouseReleased"}) {
+    Json::Value mouse;
+    mouse["type"] = type;
+    mouse["x"] = where.result["x"];
+    mouse["y"] = where.result["y"];
+    mouse["button"] = "left";
+    mouse["clickCount"] = 1;
+    if (!browser.call("Input.dispatchMouseEvent", mouse, page.session, 10000).error.empty()) return false;
+  }
+  return true;
 }
 
 // The redirect URI in an authorize address.
@@ -49,14 +56,12 @@ std::string redirect_address(const std::string& address) {
   return uri;
 }
 
-std::string page_source(int port, const std::string& session) {
-  webdriver_reply__ r = webdriver_call(port, "GET", "/session/" + session + "/source", Json::Value(), 10000);
-  return r.value.isString() ? r.value.asString() : std::string();
+std::string page_source(devtools_browser& browser, const devtools_page__& page) {
+  return json_text(browser.evaluate(page, "document.documentElement.outerHTML", 10000).result);
 }
 
 TEST(LoginInChromium, PressingAgreeLogsInAndTheRunConverts) {
-  if (!std::filesystem::exists(chromium) || !std::filesystem::exists(chromedriver))
-    GTEST_SKIP() << "Chromium or ChromeDriver is not installed (scripts/setup installs them)";
+  if (!std::filesystem::exists(chromium)) GTEST_SKIP() << "Chromium is not installed (scripts/setup installs it)";
   fakeweb_server server({"--personal-tier"});
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
@@ -90,33 +95,22 @@ TEST(LoginInChromium, PressingAgreeLogsInAndTheRunConverts) {
   ASSERT_TRUE(eventually([&] { return file_exists(address_file) && !file_lines(address_file).empty(); }, 30000));
   address = file_lines(address_file)[0];
 
-  chromedriver__ driver;
+  devtools_browser browser;
   std::string error;
-  ASSERT_TRUE(start_chromedriver(chromedriver, chromium_folder.file("chromedriver.log"), 30000, driver, error))
+  ASSERT_TRUE(browser.start(chromium, chromium_folder.file("browser"), chromium_folder.file("browser.log"), 60000, error))
       << error;
-  struct driver_stopper__ {
-    chromedriver__& driver;
-    ~driver_stopper__() { stop_chromedriver(driver); }
-  } stopper{driver};
-  Json::Value capabilities =
-      browser_capabilities(chromium, chromium_folder.file("profile"), 20000, platform_is_superuser());
-  std::string session = webdriver_new_session(driver.port, capabilities, 60000, error);
-  ASSERT_FALSE(session.empty()) << error;
-
+  devtools_page__ page;
+  ASSERT_TRUE(browser.open_page(30000, page, error)) << error;
   Json::Value go;
   go["url"] = address;
-  webdriver_reply__ loaded = webdriver_call(driver.port, "POST", "/session/" + session + "/url", go, 30000);
-  ASSERT_TRUE(loaded.error.empty()) << loaded.error;
-  std::string approve = element(driver.port, session, "#approve");
-  ASSERT_FALSE(approve.empty()) << page_source(driver.port, session);
-  webdriver_reply__ clicked = webdriver_call(driver.port, "POST", "/session/" + session + "/element/" + approve + "/click",
-                                             Json::Value(Json::objectValue), 30000);
-  EXPECT_TRUE(clicked.error.empty()) << clicked.error;
+  devtools_reply__ loaded = browser.call("Page.navigate", go, page.session, 30000);
+  ASSERT_TRUE(loaded.answered && loaded.error.empty()) << loaded.error;
+  ASSERT_TRUE(browser.wait_event("Page.loadEventFired", page.session, 30000)) << page_source(browser, page);
+  ASSERT_TRUE(press(browser, page, "#approve")) << page_source(browser, page);
   // The page the browser landed on, back at songhop's listener.
-  EXPECT_TRUE(eventually([&] { return page_source(driver.port, session).find("Logged in") != std::string::npos; },
-                         30000))
-      << page_source(driver.port, session);
-  webdriver_call(driver.port, "DELETE", "/session/" + session, Json::Value(), 10000);
+  EXPECT_TRUE(eventually([&] { return page_source(browser, page).find("Logged in") != std::string::npos; }, 30000))
+      << page_source(browser, page);
+  browser.stop(5000);
 
   EXPECT_TRUE(eventually([&] { return ended.load(); }, 60000));
   EXPECT_EQ(run.status, 0) << run.output;

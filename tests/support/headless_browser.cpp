@@ -11,9 +11,13 @@ bool browser_available() { return access(chromium_exe, X_OK) == 0; }
 
 std::string browser_dom(const std::string& address, int budget_ms) {
   temp_folder profile;
-  if (profile.path().empty()) return "";
+  // The browser's own temporary files go with it, also when it is ended at the time-out.
+  temp_folder tmp;
+  if (profile.path().empty() || tmp.path().empty()) return "";
   std::vector<std::string> argv = {"/usr/bin/timeout",
                                    "60",
+                                   "/usr/bin/env",
+                                   "TMPDIR=" + tmp.path(),
                                    chromium_exe,
                                    "--headless=new",
                                    "--no-sandbox",

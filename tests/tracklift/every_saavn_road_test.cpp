@@ -107,10 +107,11 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
       << "River Song: the only song of its title and length";
 
   // One companion for the run, driving the browser the check looked at; nothing left after it.
-  EXPECT_EQ(install.companion_starts(),
-            std::vector<std::string>{install.beside("tracklift_companion/chromedriver") + " /usr/bin/chromium"});
+  EXPECT_EQ(install.companion_starts(), std::vector<std::string>{"/usr/bin/chromium"});
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
   EXPECT_FALSE(file_exists(install.beside("sources_tracklift/covers/temp_cover__")));
+  // Nor in the system's temporary folder (the run's TMPDIR).
+  EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{});
 
   // A rerun: found songs come from the song cache, the album cache decides 11 and 16, and
   // only the songs nowhere on JioSaavn are searched again (their covers are on disk).

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "companion_process.h"
+#include "tmux_session.h"
+#include "os_process.h"
 #include "sample_catalogue.h"
 #include "tracklift_install.h"
 
@@ -70,29 +72,45 @@ TEST(tracklift_roads, the_start_up_check_ends_the_run_before_anything_is_asked) 
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   tracklift_install install;
-  write_script(install.started("old_browser"), "echo 'Chromium 99.0.1.2 built on Debian'");
   write_script(install.started("silent_browser"), "echo 'no version here' >&2");
+  // Its --version never returns; what it started must not outlive the check either.
+  write_script(install.started("hanging_browser"), "echo $$ > '" + install.started("hanging.pid") + "'\nexec sleep 600");
+  write_script(install.started("not_executable"), "echo 'Chromium 156.0.8078.149'");
+  ::chmod(install.started("not_executable").c_str(), 0644);
   struct check_case {
     std::string browser;  // --chrome-exe-path, relative to the start folder
     std::string message;
   };
-  const std::string version_message =
-      "\n\tInstalled Chrome Brower and tracklift_companion/chromedriver don't have save version...\n";
+  const std::string hint = "\nProvide Chrome exe path in command line args as --chrome-exe-path EXE_PATH\n";
+  const auto no_version = [&](const std::string& name) {
+    return "\n\tChrome Browser at " + install.started(name) + " did not tell its version (--version)" + hint;
+  };
   const std::vector<check_case> cases = {
-      {"no/such/chromium", "\n\tChrome Browser was not found at " + install.started("no/such/chromium") +
-                               "\nProvide Chrome exe path in command line args as --chrome-exe-path EXE_PATH\n"},
-      {"old_browser", version_message},
-      {"silent_browser", version_message},
+      {"no/such/chromium", "\n\tChrome Browser was not found at " + install.started("no/such/chromium") + hint},
+      {"not_executable", "\n\tChrome Browser at " + install.started("not_executable") + " cannot be run" + hint},
+      {".", "\n\tChrome Browser at " + install.start_folder.path() + " cannot be run" + hint},
+      {"silent_browser", no_version("silent_browser")},
+      {"hanging_browser", no_version("hanging_browser")},
   };
   for (const check_case& c : cases) {
     const std::size_t before = server.log_lines().size();
-    program_result r =
-        install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client(), "--chrome-exe-path", c.browser});
+    std::future<program_result> run = std::async(std::launch::async, [&] {
+      return install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client(), "--chrome-exe-path", c.browser});
+    });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << c.browser << ": still running after 60 s";
+      ::kill(pid_of(install.exe()), SIGKILL);
+    }
+    program_result r = run.get();
     EXPECT_EQ(r.status, 1) << c.browser;
     EXPECT_TRUE(holds(output_end(r, c.message.size()), c.message)) << c.browser << ":\n" << r.output;
     EXPECT_EQ(request_log(server, before), std::vector<std::string>{}) << c.browser;
     EXPECT_FALSE(file_exists(install.beside("sources_tracklift"))) << c.browser;
   }
+  const int hanging = std::atoi(file_text(install.started("hanging.pid")).c_str());
+  ASSERT_GT(hanging, 0);
+  EXPECT_TRUE(eventually([&] { return !platform_process_alive(hanging); }, 10000));
+  if (platform_process_alive(hanging)) ::kill(hanging, SIGKILL);
   EXPECT_EQ(install.companion_starts(), std::vector<std::string>{});
 }
 
@@ -143,6 +161,7 @@ void run_saavn_trip(const std::vector<service_case>& cases) {
     EXPECT_TRUE(holds(output_end(r, c.summary.size()), c.summary)) << name << "\n" << output_end(r, 300);
     EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << name;
     EXPECT_FALSE(file_exists(install.beside("sources_tracklift/covers/temp_cover__"))) << name;
+    EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{}) << name;
   }
 }
 
@@ -161,8 +180,10 @@ TEST(tracklift_roads, services_that_stay_down_leave_songs_unchecked_not_missing)
       // Every JioSaavn cover comes through the proxy; only "Letter of the Station" is
       // known to be nowhere.
       {{"--proxy-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t6 songs" + not_checked},
-      // A search page that never builds its list: the site-only album is not found.
-      {{"--site-search-delay", "600000"}, {{"COMPANION_PAGE_WAIT_MS", "2000"}}, "\n\t5 of 7 songs converted...\n"},
+      // A search page that never builds its list says nothing: the two songs that reach
+      // the site search (one of them on no album anywhere) are not checked.
+      {{"--site-search-delay", "600000"}, {{"COMPANION_PAGE_WAIT_MS", "2000"}},
+       "\n\t5 of 7 songs converted...\n\t2 songs" + not_checked},
   });
 }
 
@@ -203,17 +224,6 @@ TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_por
 }  // namespace
 
 namespace {
-
-// The process running the program at path, or -1.
-int pid_of(const std::string& path) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-    std::error_code failed;
-    if (std::filesystem::read_symlink(entry.path() / "exe", failed).string() == path)
-      return std::atoi(entry.path().filename().c_str());
-  }
-  return -1;
-}
 
 template <typename Condition>
 bool eventually_true(Condition condition, int deadline_ms) {
@@ -269,7 +279,7 @@ TEST(tracklift_roads, a_companion_killed_mid_run_costs_at_most_the_song_in_fligh
   ::kill(pid_of(companion), SIGKILL);
   program_result r = run.get();
   EXPECT_EQ(r.status, 0) << r.output;
-  // Its driver and browser went too; a new companion served the songs after it.
+  // Its browser went too; a new companion served the songs after it.
   EXPECT_EQ(install.companion_starts().size(), 2u) << r.output;
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
   const std::size_t converted = file_lines(install.started("Saavn Trip_converted.txt")).size();

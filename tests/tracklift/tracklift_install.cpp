@@ -75,6 +75,16 @@ std::vector<std::string> tracklift_install::leftovers() const {
   return found;
 }
 
+int pid_of(const std::string& path) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    std::error_code failed;
+    if (std::filesystem::read_symlink(entry.path() / "exe", failed).string() == path)
+      return std::atoi(entry.path().filename().c_str());
+  }
+  return -1;
+}
+
 std::vector<std::string> jiosaavn_roads(const std::vector<std::string>& log) {
   std::vector<std::string> roads;
   for (const std::string& line : log) {

@@ -19,11 +19,14 @@ class tracklift_install : public program_install {
   // One line per start of the companion server: the arguments it was given.
   std::vector<std::string> companion_starts() const;
   // The live processes that run from the install or use its temporary folder: a companion,
-  // its driver or its browser left behind.
+  // or its browser left behind.
   std::vector<std::string> leftovers() const;
 
   temp_folder tmp_folder;
 };
+
+// The process running the program at path (an install's exe(), say), or -1.
+int pid_of(const std::string& path);
 
 // The JioSaavn side of a request log, one word per request as the road goes ("search Q" with
 // Q as sent, "isrc", "spotify cover", "proxy cover", "read ID", "page", "site search"): the
