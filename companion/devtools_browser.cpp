@@ -71,16 +71,20 @@ bool devtools_browser::start(const std::string& program, const std::string& fold
                              int timeout_ms, std::string& error) {
   stop(0);
   folder_ = folder;
-  if (!platform_make_directories(folder + "/profile") || !platform_make_directories(folder + "/t")) {
+  // Its temporary files (shared memory, sockets, scoped folders) land in a folder of its own
+  // that goes as a whole, also after the browser was killed: inside folder, unless the path
+  // of a socket in it ("/org.chromium.Chromium.XXXXXX/SingletonSocket" more) would pass the
+  // system's 107 bytes, and then under /tmp.
+  temp_folder_ = folder + "/t";
+  if (temp_folder_.size() > 60) temp_folder_ = platform_make_short_temp_folder("tunebridge-browser-");
+  if (!platform_make_directories(folder + "/profile") || temp_folder_.empty() ||
+      !platform_make_directories(temp_folder_)) {
     error = "no folder for the browser could be made in " + folder;
     stop(0);
     return false;
   }
-  // Its temporary files (shared memory, sockets, scoped folders) land in its own folder,
-  // which goes as a whole, also after the browser was killed. The name is short: the path
-  // of a socket in it must stay within the system's 107 bytes.
   process_ = platform_start_piped(devtools_browser_arguments(program, folder, platform_is_superuser()),
-                                  {"TMPDIR=" + folder + "/t"}, log_file);
+                                  {"TMPDIR=" + temp_folder_}, log_file);
   if (process_.pid < 0) {
     error = "the browser could not be started from " + program;
     stop(0);
@@ -116,10 +120,11 @@ void devtools_browser::stop(int grace_ms) {
   gone_ = false;
   inbox_.clear();
   events_.clear();
-  if (!folder_.empty()) {
+  for (const std::string& made : {temp_folder_, folder_}) {
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (!made.empty()) std::filesystem::remove_all(made, ignored);
   }
+  temp_folder_.clear();
   folder_.clear();
 }
 

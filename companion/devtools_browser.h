@@ -41,8 +41,8 @@ class devtools_browser {
   // Starts program with a fresh profile and temporary folder (TMPDIR) inside folder, which is
   // made here and removed by stop, its own messages in log_file, and waits at most
   // timeout_ms for its first answer. False with the reason otherwise; nothing is left
-  // running then. The browser makes sockets in its temporary folder, whose paths may be
-  // 107 bytes long at most: folder should stay within about 55.
+  // running then. The browser makes sockets in its temporary folder: for a folder with a
+  // long path, that one is made under /tmp instead (and goes with stop too).
   bool start(const std::string& program, const std::string& folder, const std::string& log_file, int timeout_ms,
              std::string& error);
   // True from a start until stop, or until the browser is seen to be gone.
@@ -78,6 +78,7 @@ class devtools_browser {
 
   piped_process__ process_;
   std::string folder_;
+  std::string temp_folder_;
   std::string inbox_;
   bool gone_ = false;
   int last_id_ = 0;

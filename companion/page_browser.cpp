@@ -45,7 +45,7 @@ int ms_left(clock_type::time_point deadline) {
 }  // namespace
 
 bool page_browser::start(std::string& error) {
-  // One folder, made afresh at each start: its name stays short (see devtools_browser.h).
+  // One folder, made afresh at each start, with a short name (see devtools_browser.h).
   if (browser_.start(options_.browser, options_.work_folder + "/b", options_.work_folder + "/browser.log", start_ms,
                      error))
     return true;

@@ -70,6 +70,9 @@ std::string platform_config_directory();
 // A new folder only this user may enter, under the system's temporary folder ($TMPDIR, else
 // /tmp), its name starting with prefix; empty on failure.
 std::string platform_make_temp_folder(const std::string& prefix);
+// The same under the system's own temporary folder (/tmp), whatever $TMPDIR says: a short
+// path, for a program that makes sockets in it (the path of a socket holds 107 bytes at most).
+std::string platform_make_short_temp_folder(const std::string& prefix);
 // State kept between runs: $XDG_STATE_HOME, else ~/.local/state.
 std::string platform_state_directory();
 // What can be made again when lost: $XDG_CACHE_HOME, else ~/.cache.

@@ -237,3 +237,9 @@ std::string platform_make_temp_folder(const std::string& prefix) {
   if (!::mkdtemp(&pattern[0])) return "";
   return pattern;
 }
+
+std::string platform_make_short_temp_folder(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "XXXXXX";
+  if (!::mkdtemp(&pattern[0])) return "";
+  return pattern;
+}

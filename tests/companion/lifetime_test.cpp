@@ -117,6 +117,34 @@ TEST(companion_lifetime, a_starter_killed_outright_takes_it_along) {
   expect_all_gone(tree, companion);
 }
 
+TEST(companion_lifetime, a_long_temporary_folder_costs_no_browser_and_keeps_nothing) {
+  // A TMPDIR so deep that a socket below it would pass the system's 107 bytes.
+  temp_folder deep;
+  const std::string tmp = deep.file(std::string(64, 'x'));
+  ASSERT_TRUE(std::filesystem::create_directory(tmp));
+  search_pages pages;
+  companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}, {"TMPDIR", tmp}}});
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  std::map<int, std::string> tree = browser_tree(companion, pages);
+  // The browser's own temporary folder, as its environment names it.
+  std::string browser_tmp;
+  for (const auto& process : tree) {
+    if (process.second.find("--remote-debugging-pipe") == std::string::npos ||
+        process.second.find("--type=") != std::string::npos)
+      continue;
+    std::string environment = read_file("/proc/" + std::to_string(process.first) + "/environ");
+    std::size_t at = environment.find(std::string("\0TMPDIR=", 8));
+    if (at != std::string::npos) browser_tmp = environment.substr(at + 8, environment.find('\0', at + 8) - at - 8);
+  }
+  ASSERT_FALSE(browser_tmp.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(browser_tmp)) << browser_tmp;
+  companion.get("/kill-server/COMMAND_FROM_CPP");
+  EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
+  EXPECT_TRUE(all_gone(ids(tree), 20000));
+  EXPECT_FALSE(std::filesystem::exists(browser_tmp)) << browser_tmp;
+  EXPECT_EQ(folder_names(tmp), std::vector<std::string>{});
+}
+
 TEST(companion_lifetime, a_taken_port_is_named_and_ends_it_with_status_1) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
