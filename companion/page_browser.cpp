@@ -57,7 +57,11 @@ page_outcome page_browser::load(const std::string& address, std::string& html, s
   const int wait = options_.wait_ms;
   const std::string bound = std::to_string(wait) + " ms";
   devtools_page__ page;
-  if (!browser_.open_page(answer_ms, page, error)) return page_outcome::failed;
+  if (!browser_.open_page(answer_ms, page, error)) {
+    // A browser that is there but opens no tab is of no use for the next page either.
+    if (browser_.running()) browser_.stop(0);
+    return page_outcome::failed;
+  }
 
   page_outcome outcome = page_outcome::failed;
   // A page that keeps the browser from answering has not settled: its browser goes.
