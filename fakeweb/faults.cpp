@@ -19,6 +19,8 @@ bool parse_kind(const std::string& text, fault_rule__& out) {
   static const std::map<std::string, fault_kind> named = {
       {"html", fault_kind::html}, {"html502", fault_kind::html_502}, {"empty", fault_kind::empty},
       {"cut", fault_kind::cut},   {"drop", fault_kind::drop},       {"busy", fault_kind::busy},
+      {"deep", fault_kind::deep}, {"429", fault_kind::too_many},    {"redirect", fault_kind::redirect},
+      {"redirect-file", fault_kind::redirect_file},
   };
   auto found = named.find(text);
   if (found != named.end()) {
@@ -44,7 +46,13 @@ bool takes(const fault_rule__& rule, long number) {
   return (rule.every > 0 && number % rule.every == 0) || rule.at.count(number) > 0;
 }
 
-int break_answer(const fault_rule__& rule, httplib::Response& res) {
+void redirect_to(httplib::Response& res, int status, const std::string& location) {
+  res.status = status;
+  res.set_header("Location", location);
+  res.set_content("Moved\n", "text/plain");
+}
+
+int break_answer(const fault_rule__& rule, const std::string& address, int retry_after, httplib::Response& res) {
   switch (rule.kind) {
     case fault_kind::server_error:
       answer_json(res, rule.status, spotify_error(rule.status, "Server error"), json_style::compact);
@@ -75,6 +83,22 @@ int break_answer(const fault_rule__& rule, httplib::Response& res) {
     case fault_kind::busy:
       answer_json(res, 200, deezer_error("Exception", "Service busy", 700), json_style::escaped);
       break;
+    case fault_kind::deep: {
+      const std::size_t depth = 100000;
+      res.status = 200;
+      res.set_content(std::string(depth, '[') + std::string(depth, ']'), "application/json; charset=utf-8");
+      break;
+    }
+    case fault_kind::too_many:
+      answer_json(res, 429, spotify_error(429, "Too many requests"), json_style::compact);
+      res.set_header("Retry-After", std::to_string(retry_after));
+      break;
+    case fault_kind::redirect:
+      redirect_to(res, 301, address);
+      break;
+    case fault_kind::redirect_file:
+      redirect_to(res, 302, "file:///etc/passwd");
+      break;
   }
   return res.status;
 }
@@ -104,16 +128,17 @@ bool parse_fault(const std::string& text, bool every, fault_rule__& out, std::st
   return ok;
 }
 
-answer_faults__::answer_faults__(const std::vector<fault_rule__>& rules) : rules_(rules) {
+answer_faults__::answer_faults__(const std::vector<fault_rule__>& rules, int retry_after)
+    : rules_(rules), retry_after_(retry_after) {
   for (const fault_rule__& rule : rules_) counts_.try_emplace(rule.service, 0);
 }
 
-int answer_faults__::apply(const std::string& service, httplib::Response& res) {
+int answer_faults__::apply(const std::string& service, const std::string& address, httplib::Response& res) {
   auto count = counts_.find(service);
   if (count == counts_.end()) return res.status;
   long number = ++count->second;
   for (const fault_rule__& rule : rules_)
-    if (rule.service == service && takes(rule, number)) return break_answer(rule, res);
+    if (rule.service == service && takes(rule, number)) return break_answer(rule, address, retry_after_, res);
   return res.status;
 }
 

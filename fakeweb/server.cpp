@@ -51,7 +51,7 @@ void dispatch(server_state__& s, const httplib::Request& req, httplib::Response&
     auto delay = s.options.service_delay_ms.find(service.name);
     if (delay != s.options.service_delay_ms.end()) wait_ms(delay->second);
     service.answer(s, req, req.path.substr(prefix.size()), res);
-    int status = s.faults.apply(service.name, res);
+    int status = s.faults.apply(service.name, s.base + req.target, res);
     s.log.write(service.name, req.method, req.target.substr(prefix.size()), status,
                 service.log_agent ? agent_kind(req.get_header_value("User-Agent")) : "");
     return;

@@ -22,7 +22,7 @@ struct server_state__ {
         deezer_quota(o.deezer_quota, o.deezer_quota_seconds),
         jiosaavn_api_failures(o.jiosaavn_api_fail_every, o.jiosaavn_api_fail_at),
         proxy_failures(o.proxy_fail_every, o.proxy_fail_at),
-        faults(o.faults) {}
+        faults(o.faults, o.retry_after < 0 ? 1 : o.retry_after) {}
 
   const catalogue__& catalogue;
   const options__& options;

@@ -13,7 +13,6 @@
 #include "spotify_album.h"
 #include "spotify_names.h"
 #include "text.h"
-#include "web_request.h"
 
 std::string dzr_dir;
 std::string datjf;

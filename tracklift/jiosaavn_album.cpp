@@ -6,7 +6,6 @@
 #include "settings.h"
 #include "text.h"
 #include "tracklift_folders.h"
-#include "web_request.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "song_matching.h"
 #include "spotify_names.h"
 #include "text.h"
-#include "web_request.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "files.h"
 #include "jiosaavn_album.h"
 #include "jiosaavn_search.h"
+#include "json_read.h"
 #include "run_state.h"
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
 #include "spotify_names.h"
 #include "text.h"
-#include "web_request.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "web_request.h"
 
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
+#include "json_read.h"
 #include "os_network.h"
 #include "settings.h"
 
@@ -27,17 +27,6 @@ bool usable_json_answer(const web_answer__& answer, Json::Value& json) {
   json = Json::Value();
   return answer.status == 0 && answer.http_code > 0 && answer.http_code < 500 &&
          str2json(answer.text, json, nullptr);
-}
-
-bool str2json(const std::string& text, Json::Value& value, std::string* error_text) {
-  Json::CharReaderBuilder builder;
-  builder["failIfExtra"] = true;  // a second value after the first is no answer either
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  bool ok = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-  if (!ok) value = Json::Value();
-  if (error_text) *error_text = errors;
-  return ok;
 }
 
 bool network_connection(int) {

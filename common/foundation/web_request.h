@@ -24,10 +24,6 @@ web_answer__ web_get(const std::string& address);
 // empty, cut or HTML body is no answer.
 bool usable_json_answer(const web_answer__& answer, Json::Value& json);
 
-// True when the whole text is one JSON value; the value is null when it is not, so nothing
-// of a cut answer is ever used.
-bool str2json(const std::string& text, Json::Value& value, std::string* error_text);
-
 // True when a TCP connection to the host and port of the connectivity address opens within
 // a few seconds. The argument has no effect.
 bool network_connection(int unused);

@@ -4,6 +4,7 @@
 
 #include "credential_file.h"
 #include "encoders.h"
+#include "json_read.h"
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_request.h"
@@ -47,15 +48,19 @@ spy_login_grant__ token_grant(const std::string& form) {
   spotify_answer__ answer = spy_request(request);
   spy_login_grant__ grant;
   const Json::Value& v = answer.json;
-  if (answer.status != 0 || !v.isObject()) return grant;
-  if (v["access_token"].isString() && !v["access_token"].asString().empty()) {
+  if (answer.status != 0) return grant;
+  const Json::Value& access_token = json_member(v, "access_token");
+  if (access_token.isString() && !access_token.asString().empty()) {
     grant.granted = true;
-    grant.access_token = v["access_token"].asString();
-    if (v["refresh_token"].isString()) grant.refresh_token = v["refresh_token"].asString();
+    grant.access_token = access_token.asString();
+    if (json_member(v, "refresh_token").isString()) grant.refresh_token = json_member(v, "refresh_token").asString();
     return grant;
   }
-  if (v["error_description"].isString()) grant.error = v["error_description"].asString();
-  else if (v["error"].isString()) grant.error = v["error"].asString();
+  for (const char* reason : {"error_description", "error"}) {
+    if (!json_member(v, reason).isString()) continue;
+    grant.error = json_member(v, reason).asString();
+    break;
+  }
   return grant;
 }
 

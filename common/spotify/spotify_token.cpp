@@ -5,6 +5,7 @@
 
 #include "credential_file.h"
 #include "encoders.h"
+#include "json_read.h"
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_login.h"
@@ -22,9 +23,9 @@ std::string get_spy_token(const std::string& encoded_client) {
   request.body = "grant_type=client_credentials";
   spotify_answer__ answer = spy_request(request);
   if (answer.status != 0) return std::string();
-  const Json::Value& value = answer.json;
-  if (!value.isObject() || !value["access_token"].isString()) throw std::string("UnableToGetToken");
-  return value["access_token"].asString();
+  const Json::Value& token = json_member(answer.json, "access_token");
+  if (!token.isString()) throw std::string("UnableToGetToken");
+  return token.asString();
 }
 
 void token_client_saver(const std::string& token_path, const std::string& client_path,

@@ -128,7 +128,7 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
   if (answer.status != 0 || !named.isObject() || !named.isMember("name")) return spy_playlist_failed;
   // The name becomes one file name: the system's folder separator must not split it.
   playlist_name =
-      validate_path(replace_string_all(json_text(named["name"]), std::string(1, path_separator), "_", 0));
+      validate_path(replace_string_all(json_text(json_member(named, "name")), std::string(1, path_separator), "_", 0));
 
   std::string playlist = name_override.empty() ? playlist_name : validate_path(name_override);
   std::string playlist_link = settings().spotify_web_url + "/playlist/" + id;

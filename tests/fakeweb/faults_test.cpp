@@ -52,6 +52,30 @@ TEST(Faults, EachKindBreaksTheAnswerAtItsRequestNumber) {
   EXPECT_EQ(logged_statuses(server), (std::vector<int>{503, 200, 502, 200, 200, 0, 200, 200}));
 }
 
+// The kinds that stand for a busy service, an answer no parser takes and a redirect, on a
+// JioSaavn JSON API request and on covers.
+TEST(Faults, BusyTooDeepAndRedirectingAnswers) {
+  fakeweb_server server({"--retry-after", "7", "--fault-at", "jiosaavn-api:429:1", "--fault-at", "jiosaavn-api:deep:2",
+                         "--fault-at", "scdn:redirect:1", "--fault-at", "scdn:redirect-file:2"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  const std::string search = server.base() + "/jiosaavn-api/albumsearch?query=Drive";
+  http_reply busy = curl_call(search);
+  EXPECT_EQ(busy.status, 429);
+  EXPECT_EQ(busy.headers["retry-after"], "7");
+  http_reply deep = curl_call(search);
+  EXPECT_EQ(deep.status, 200);
+  EXPECT_EQ(deep.body, std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(curl_call(search).status, 200);
+
+  const std::string cover = server.base() + "/scdn/image/" + std::string(40, 'a');
+  http_reply back = curl_call(cover);
+  EXPECT_EQ(back.status, 301);
+  EXPECT_EQ(back.headers["location"], cover);
+  http_reply file = curl_call(cover);
+  EXPECT_EQ(file.status, 302);
+  EXPECT_EQ(file.headers["location"], "file:///etc/passwd");
+}
+
 // Each service numbers its own requests, all of them, as the 429 knobs do.
 TEST(Faults, EveryNthRequestOfEachServiceOnItsOwnNumbers) {
   fakeweb_server server({"--fault-every", "spotify-api:500:2", "--fault-at", "spotify-accounts:502:1"});

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "files.h"
+#include "json_read.h"
 #include "process.h"
 #include "temp_folder.h"
 #include "web_request.h"

@@ -43,14 +43,15 @@ std::size_t count(const std::vector<std::string>& lines, const std::string& line
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-// Every kind of broken answer, met once by requests to each service all along the run: the
+// Every kind of broken answer (a JSON text nested deeper than the parser goes among them),
+// met once by requests to each service all along the run: the
 // same songs are found with the same links, by the same roads, as in a run without them.
 TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
   fakeweb_server server(fault_options(
       {"spotify-accounts:500:1", "spotify-api:503:1", "spotify-api:cut:3", "spotify-api:html:5", "spotify-api:drop:8",
        "spotify-api:empty:12", "spotify-api:html502:16", "deezer-api:busy:1", "deezer-api:cut:3", "deezer-api:html:5",
        "deezer-api:502:7", "deezer-api:drop:9", "deezer-api:empty:11", "deezer-api:html502:13", "deezer-api:busy:15",
-       "deezer-api:500:20"}));
+       "deezer-api:500:20", "deezer-api:deep:23", "spotify-api:deep:20"}));
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
   program_result r = convert(songhop, server, sample::every_road);
@@ -66,7 +67,7 @@ TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
   songhop_install clean;
   ASSERT_EQ(convert(clean, clean_server, sample::every_road).status, 0);
   std::vector<std::string> log = request_log(server);
-  EXPECT_EQ(log.size(), request_log(clean_server).size() + 16) << "each broken answer asked again once";
+  EXPECT_EQ(log.size(), request_log(clean_server).size() + 18) << "each broken answer asked again once";
   EXPECT_EQ(answered_requests(log), request_log(clean_server));
   EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")),
             file_lines(clean.beside("sources_songhop/songs.txt")));

@@ -49,7 +49,8 @@ class AnswerFaults : public ::testing::Test {
 // readings, meets another broken answer once.
 TEST_F(AnswerFaults, BrokenAnswersMetOnceAreAskedAgainAndTheReadingIsWhole) {
   serve(fault_options({"spotify-accounts:503:1", "spotify-api:503:1", "spotify-api:html:3", "spotify-api:cut:5",
-                       "spotify-api:drop:7", "spotify-api:empty:9", "spotify-api:html502:11", "spotify-api:500:13"}));
+                       "spotify-api:drop:7", "spotify-api:empty:9", "spotify-api:html502:11", "spotify-api:500:13",
+                       "spotify-api:deep:15"}));
   std::vector<std::string> first, second;
   EXPECT_EQ(read(sample::long_haul, first), spy_playlist_read);
   EXPECT_EQ(read(sample::long_haul, second), spy_playlist_read);

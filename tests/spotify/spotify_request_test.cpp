@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "json_read.h"
 #include "spotify_request.h"
 #include "spotify_stop.h"
-#include "web_request.h"
 
 namespace {
 

@@ -4,16 +4,14 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <memory>
 
+#include "json_read.h"
 #include "run_program.h"
 #include "sample_catalogue.h"
 
 Json::Value parse_json(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value value;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr)) return Json::Value();
+  str2json(text, value, nullptr);
   return value;
 }
 

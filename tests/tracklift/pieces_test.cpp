@@ -10,11 +10,11 @@
 #include "covers.h"
 #include "jiosaavn_album.h"
 #include "jiosaavn_search.h"
+#include "json_read.h"
 #include "site_search_page.h"
 #include "song_matching.h"
 #include "track_conversion.h"
 #include "tracklift_folders.h"
-#include "web_request.h"
 
 namespace {
 

@@ -171,12 +171,15 @@ TEST(tracklift_roads, a_service_that_fails_once_is_asked_again) {
   run_saavn_trip({
       {{"--jiosaavn-api-fail-at", "1,4"}, {}, "\n\t6 of 7 songs converted...\n"},
       {{"--proxy-fail-at", "1,3"}, {}, "\n\t6 of 7 songs converted...\n"},
+      // An album search answer nested deeper than the parser goes: no answer, asked again.
+      {{"--fault-at", "jiosaavn-api:deep:1"}, {}, "\n\t6 of 7 songs converted...\n"},
   });
 }
 
 TEST(tracklift_roads, services_that_stay_down_leave_songs_unchecked_not_missing) {
   run_saavn_trip({
       {{"--jiosaavn-api-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t7 songs" + not_checked},
+      {{"--fault-every", "jiosaavn-api:deep:1"}, {}, "\n\tConversion failed badly...\n\t7 songs" + not_checked},
       // Every JioSaavn cover comes through the proxy; only "Letter of the Station" is
       // known to be nowhere.
       {{"--proxy-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t6 songs" + not_checked},
