@@ -348,7 +348,7 @@ bool read_jiosaavn_song(const reader__& r, const jiosaavn_album__& album, std::s
       !read_duration(r, s.duration) || !r.text("singers", s.singers, false) ||
       !r.text("primary_artists", s.primary_artists, false) ||
       !r.text("release_date", s.release_date, false) || !r.text("slug", s.slug, false) ||
-      !r.text("token", s.token, false))
+      !r.text("token", s.token, false) || !r.text("perma_url", s.perma_url, false))
     return false;
   if (s.singers.empty()) s.singers = album.primary_artists;
   if (s.primary_artists.empty()) s.primary_artists = s.singers;
@@ -391,6 +391,7 @@ bool read_jiosaavn_album(const reader__& r, catalogue__& c) {
   a.language = "Hindi";
   if (!r.is_object() || !r.text("id", a.id, true) || !r.text("title", a.title, true) ||
       !r.text("slug", a.slug, false) || !r.text("token", a.token, false) ||
+      !r.text("perma_url", a.perma_url, false) ||
       !r.text("year", a.year, true) || !r.text("language", a.language, false) ||
       !r.text("primary_artists", a.primary_artists, true) ||
       !r.text("release_date", a.release_date, false) || !r.text("label", a.label, false) ||

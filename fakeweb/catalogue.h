@@ -134,6 +134,7 @@ struct jiosaavn_song__ {
   std::string release_date;     // default: the album's
   std::string slug;             // of its page /song/<slug>/<token>
   std::string token;
+  std::string perma_url;        // served as written instead of the page's link; default: none
   std::size_t album = 0;  // index in catalogue__::jiosaavn_albums
 };
 
@@ -145,6 +146,7 @@ struct jiosaavn_album__ {
   std::string title;  // as the service sends it, HTML references kept
   std::string slug;   // of its page /album/<slug>/<token>
   std::string token;
+  std::string perma_url;  // served as written as the album answer's "perma_url"; default: the page's link
   std::string year;
   std::string language;
   std::string primary_artists;

@@ -69,7 +69,9 @@ std::string jiosaavn_song_path(const jiosaavn_song__& s) {
 
 std::string jiosaavn_album_link(const jiosaavn_album__& a) { return web + jiosaavn_album_path(a); }
 
-std::string jiosaavn_song_link(const jiosaavn_song__& s) { return web + jiosaavn_song_path(s); }
+std::string jiosaavn_song_link(const jiosaavn_song__& s) {
+  return s.perma_url.empty() ? web + jiosaavn_song_path(s) : s.perma_url;
+}
 
 Json::Value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a,
                                 const std::string& base) {
@@ -103,7 +105,7 @@ Json::Value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a,
   v["image"] = jiosaavn_cover_address(a.cover_file, 500, base);
   v["songs"] = Json::Value(Json::arrayValue);
   for (std::size_t i : a.songs) v["songs"].append(song_json(a, c.jiosaavn_songs[i], base));
-  v["perma_url"] = jiosaavn_album_link(a);
+  v["perma_url"] = a.perma_url.empty() ? jiosaavn_album_link(a) : a.perma_url;
   v["release_date"] = a.release_date;
   return v;
 }

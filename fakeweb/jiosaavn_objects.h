@@ -8,8 +8,9 @@
 
 #include "catalogue.h"
 
-std::string jiosaavn_album_link(const jiosaavn_album__& a);  // https://www.jiosaavn.com/album/..
-std::string jiosaavn_song_link(const jiosaavn_song__& s);    // https://www.jiosaavn.com/song/..
+// https://www.jiosaavn.com/album/.., and /song/.. (or the song's perma_url in the catalogue).
+std::string jiosaavn_album_link(const jiosaavn_album__& a);
+std::string jiosaavn_song_link(const jiosaavn_song__& s);
 // The path of either on the web site: "/album/<slug>/<token>", "/song/<slug>/<token>".
 std::string jiosaavn_album_path(const jiosaavn_album__& a);
 std::string jiosaavn_song_path(const jiosaavn_song__& s);

@@ -18,13 +18,9 @@ std::string without_scheme(const std::string& address) {
 
 }  // namespace
 
-std::string spotify_cover_path(const std::string& address) {
-  return spy_covers_f + file_name_of(erase_rfind(address, "/"), ".jpg");
-}
+std::string spotify_cover_path(const std::string& address) { return spy_covers_f + address_file_name(address, ".jpg"); }
 
-std::string jiosaavn_cover_path(const std::string& address) {
-  return js_covers_f + file_name_of(erase_rfind(address, "/"), "");
-}
+std::string jiosaavn_cover_path(const std::string& address) { return js_covers_f + address_file_name(address, ""); }
 
 std::string proxied_cover_address(const std::string& address, const std::string& proxy_base) {
   std::string rest = without_scheme(address);

@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-// spy_covers_f + the address's last part + ".jpg".
+// spy_covers_f + the address's file name (address_file_name) + ".jpg".
 std::string spotify_cover_path(const std::string& address);
-// js_covers_f + the address's last part.
+// js_covers_f + the address's file name.
 std::string jiosaavn_cover_path(const std::string& address);
 
 // The address a JioSaavn cover is fetched from: the proxy base + the cover address without

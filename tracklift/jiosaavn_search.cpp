@@ -1,6 +1,7 @@
 #include "jiosaavn_search.h"
 
 #include "encoders.h"
+#include "jiosaavn_links.h"
 #include "jiosaavn_requests.h"
 #include "json_read.h"
 #include "settings.h"
@@ -41,7 +42,8 @@ std::vector<js_tag__> candidates_of(Json::Value& results) {
   std::vector<js_tag__> candidates;
   if (!results.isArray()) return candidates;
   for (Json::Value& hit : results) {
-    if (!hit.isObject()) continue;
+    // A hit whose page is not a JioSaavn album's names no album to read or store.
+    if (!hit.isObject() || !jiosaavn_album_link(json_text(json_member(hit, "url")))) continue;
     std::string image = replace_string_all(json_text(json_member(hit, "image")), "150x150.jpg", "500x500.jpg", 0);
     hit["image"] = image;
     std::string id = json_text(json_member(hit, "id"));

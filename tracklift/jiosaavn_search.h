@@ -24,8 +24,9 @@ Json::Value js_album_search(const std::string& query);
 // Appends the second search's hits to the first's; when the first has none, it becomes the
 // second.
 void merge_results(Json::Value& first, const Json::Value& second);
-// One candidate per hit, in order; each hit's small cover address ("150x150.jpg") becomes
-// the large one ("500x500.jpg"), in the hit too.
+// One candidate per hit whose "url" is a JioSaavn album link (jiosaavn_links.h), in order;
+// each hit's small cover address ("150x150.jpg") becomes the large one ("500x500.jpg"), in
+// the hit too.
 std::vector<js_tag__> candidates_of(Json::Value& results);
 
 // What the ISRC sibling search changes for a track whose title and album hold a "From"

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "encoders.h"
+#include "jiosaavn_links.h"
 #include "settings.h"
 
 const char* const hit_list_end = "</span></p></div></article></div></li></ol>";
@@ -59,8 +60,10 @@ void js_ate(const std::string& page, std::vector<js_tag__>& list) {
     auto title = attributes.find("title");
     if (link.compare(0, 7, "/album/") != 0 || link == previous || title == attributes.end()) continue;
     previous = link;
-    list.push_back({"", decode_html_chars(title->second, 0), settings().jiosaavn_web_url + decode_html_chars(link, 0),
-                    ""});
+    // The page is asked for: only an album page's path may follow the site's address.
+    std::string path = decode_html_chars(link, 0);
+    if (!jiosaavn_album_path(path)) continue;
+    list.push_back({"", decode_html_chars(title->second, 0), settings().jiosaavn_web_url + path, ""});
   }
 }
 

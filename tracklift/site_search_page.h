@@ -13,8 +13,8 @@ extern const char* const hit_list_end;
 // Appends the page's album hits before the end of its hit list, in order: each album link
 // (href="/album/...") with the title attribute of its own tag, wherever it stands there.
 // A link right after a link to the same album (cover and caption) is the same hit; a link
-// whose tag has no title is passed over. url: the web site's base + the link; image and
-// album_id stay empty.
+// whose tag has no title, or that is no album page's path (jiosaavn_album_path), is passed
+// over. url: the web site's base + the link; image and album_id stay empty.
 void js_ate(const std::string& page, std::vector<js_tag__>& list);
 
 // The album's path in an album address ("/album/SLUG/TOKEN" and what follows), whatever the

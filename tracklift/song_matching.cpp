@@ -5,6 +5,7 @@
 
 #include "caches.h"
 #include "encoders.h"
+#include "jiosaavn_links.h"
 #include "json_read.h"
 #include "psv.h"
 #include "run_state.h"
@@ -72,7 +73,9 @@ std::string song_in_album(const spy_tag__& track, const Json::Value& album) {
     int length = parse_duration(json_text(json_member(song, "duration")));
     if (length < 0 || seconds < 0 || std::llabs(length - seconds) > length_tolerance || !either_holds(name, wanted))
       continue;
-    result = json_text(json_member(song, "perma_url"));
+    std::string link = json_text(json_member(song, "perma_url"));
+    if (!jiosaavn_song_link(link)) continue;
+    result = link;
     std::size_t present = 0;
     for (const std::string& singer : names_of(replace_string_all(song_text(song, "singers"), ", ", ",", 0)))
       present += std::binary_search(artists.begin(), artists.end(), singer) ? 1 : 0;
@@ -84,12 +87,11 @@ std::string song_in_album(const spy_tag__& track, const Json::Value& album) {
 bool match_song_in_album(const spy_tag__& track, const Json::Value& album, std::uint64_t index,
                          bool new_album) {
   std::string link = song_in_album(track, album);
-  // A link that could not stand as one field of one line is no link.
-  if (link.empty() || !psv_value_ok(link)) return false;
+  if (link.empty()) return false;
   conversion[index] = link;
   if (!track.link.empty()) add_song_line(track.link, link);
   std::string album_link = json_text(json_member(album, "perma_url"));
-  if (!track.album_link.empty() && !album_link.empty() && psv_value_ok(album_link)) {
+  if (!track.album_link.empty() && jiosaavn_album_link(album_link)) {
     if (new_album)
       add_album_line(track.album_link, album_link);
     else

@@ -26,7 +26,8 @@ std::string song_text(const Json::Value& song, const char* member);
 // The link ("perma_url") of the album's song that is the track: the first song whose
 // length is within 4 seconds and whose title holds the track's (or is held by it) and
 // that has every Spotify artist among its singers; when no song has them all, the last
-// song that fits title and length. Empty when none fits.
+// song that fits title and length. A song whose link is no JioSaavn song link
+// (jiosaavn_links.h) fits nothing. Empty when none fits.
 std::string song_in_album(const spy_tag__& track, const Json::Value& album);
 
 // Looks the track up in the album and records a finding: conversion[index], found, the

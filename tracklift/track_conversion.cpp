@@ -10,6 +10,7 @@
 #include "encoders.h"
 #include "files.h"
 #include "jiosaavn_album.h"
+#include "jiosaavn_links.h"
 #include "jiosaavn_search.h"
 #include "json_read.h"
 #include "run_state.h"
@@ -21,10 +22,11 @@
 
 namespace {
 
-// The album cache decides the track when its album's file is there and whole.
+// The album cache decides the track when its value is an album link and the album's file is
+// there and whole.
 bool decided_by_album_cache(const spy_tag__& track, std::uint64_t index) {
   std::string album_link = album_cache_value(track.album_link);
-  if (album_link.empty()) return false;
+  if (!jiosaavn_album_link(album_link)) return false;
   Json::Value album;
   if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.isObject() ||
       !album.isMember("albumid"))
@@ -55,8 +57,9 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   // A track no longer available has no link (and no length): nothing to look for.
   if (seconds < 0 || track.link.empty()) return;
 
+  // A cached value that is no JioSaavn song link (a damaged line) is no hit: searched again.
   std::string cached = song_cache_value(track.link);
-  if (!cached.empty()) {
+  if (jiosaavn_song_link(cached)) {
     conversion[index] = cached;
     ++found;
     return;

@@ -50,6 +50,12 @@ void set_tracklift_folders() {
 
 std::string companion_program() { return in_companion_folder("companion_server"); }
 
+std::string address_file_name(const std::string& address, const std::string& ending) {
+  std::size_t scheme = address.find("://");
+  std::string whole = scheme == std::string::npos ? address : address.substr(scheme + 3);
+  return file_name_of(digest_hex(whole) + "-" + erase_rfind(address, "/"), ending);
+}
+
 std::string file_name_of(const std::string& text, const std::string& ending) {
   std::string name = validate_path(replace_string_all(text, separator, "_", 0));
   if (name.size() + ending.size() <= file_name_max) return name + ending;

@@ -21,3 +21,7 @@ std::string companion_program();
 // characters replaced (validate_path), and a name too long for the file system cut, with a
 // digest of the whole text kept in it, so two long names stay two files.
 std::string file_name_of(const std::string& text, const std::string& ending);
+// The file name of what was downloaded from an address: a digest of the whole address (its
+// scheme aside), "-", its last part, and the ending (file_name_of). Two addresses that end
+// alike, such as one cover name in two folders, stay two files.
+std::string address_file_name(const std::string& address, const std::string& ending);

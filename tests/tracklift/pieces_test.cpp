@@ -9,8 +9,10 @@
 #include "companion_client.h"
 #include "covers.h"
 #include "jiosaavn_album.h"
+#include "jiosaavn_links.h"
 #include "jiosaavn_search.h"
 #include "json_read.h"
+#include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
 #include "track_conversion.h"
@@ -61,6 +63,11 @@ spy_tag__ track(const std::string& title, const std::string& album, int seconds,
   return t;
 }
 
+// A song page's link; a text with ":" stands as it is.
+std::string song_page(const std::string& name) {
+  return name.find(':') != std::string::npos ? name : "https://www.jiosaavn.com/song/" + name + "/T0" + name;
+}
+
 Json::Value album_of(const std::vector<std::vector<std::string>>& songs) {
   Json::Value album;
   album["albumid"] = "1";
@@ -69,7 +76,7 @@ Json::Value album_of(const std::vector<std::vector<std::string>>& songs) {
     song["song"] = s[0];
     song["duration"] = s[1];
     song["singers"] = s[2];
-    song["perma_url"] = s[3];
+    song["perma_url"] = song_page(s[3]);
     album["songs"].append(song);
   }
   return album;
@@ -85,6 +92,10 @@ TEST(tracklift_pieces, the_song_in_an_album_is_chosen_by_title_length_and_singer
       {"Echo", "2:00", "Ina Echo, Ina Echo", "repeated"},
       {"Intro", "NaN:NaN", "Ines Costa", "no-length"},
       {"Monsoon Heart (From &quot;Rain City&quot;)", "3:02", "Maya Lindqvist", "from"},
+      {"Bad Link", "3:00", "Ines Costa", "javascript:alert(1)//"},
+      {"Bad Link", "3:00", "Ines Costa", "https://www.jiosaavn.com.evil.example/song/a/b"},
+      {"Bad Link", "3:00", "Ines Costa", "https://www.jiosaavn.com/song/a/b\nc|d"},
+      {"Bad Link (Reprise)", "3:01", "Kofi Mendes", "good-after-bad"},
   });
   struct match_case {
     spy_tag__ track;
@@ -104,8 +115,11 @@ TEST(tracklift_pieces, the_song_in_an_album_is_chosen_by_title_length_and_singer
        "from"},
       // A title of non-Latin letters only fits every song: length and singers decide.
       {track("बारिश", "सपनों का शहर", 215, "Ines Costa,Rafael Silva"), "all-singers"},
+      // A song whose link is no JioSaavn song page fits nothing, its singers notwithstanding.
+      {track("Bad Link", "B", 180, "Ines Costa"), "good-after-bad"},
   };
-  for (const match_case& c : cases) EXPECT_EQ(song_in_album(c.track, album), c.link) << c.track.title;
+  for (const match_case& c : cases)
+    EXPECT_EQ(song_in_album(c.track, album), c.link.empty() ? "" : song_page(c.link)) << c.track.title;
   spy_tag__ no_length = track("Two Hearts", "Twin Rivers", 215, "Ines Costa");
   no_length.duration = "";
   EXPECT_EQ(song_in_album(no_length, album), "");
@@ -128,7 +142,9 @@ TEST(tracklift_pieces, a_second_search_is_appended_or_replaces_an_empty_first) {
 TEST(tracklift_pieces, candidates_take_the_large_cover_and_the_search_hit_id) {
   Json::Value results = json(
       "[{\"id\":\"17488163\",\"title\":\"Drive\",\"image\":\"https://c.saavncdn.com/622/Drive-150x150.jpg\","
-      "\"url\":\"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_\"},{\"id\":\"../1\",\"title\":\"X\"},\"odd\"]");
+      "\"url\":\"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_\"},{\"id\":\"../1\",\"title\":\"X\","
+      "\"url\":\"https://www.jiosaavn.com/album/x/X1\"},\"odd\",{\"id\":\"2\",\"title\":\"Elsewhere\","
+      "\"url\":\"https://evil.example/album/x/X2\"},{\"id\":\"3\",\"title\":\"No page\"}]");
   std::vector<js_tag__> candidates = candidates_of(results);
   ASSERT_EQ(candidates.size(), 2u);
   EXPECT_EQ(candidates[0].image, "https://c.saavncdn.com/622/Drive-500x500.jpg");
@@ -240,9 +256,58 @@ TEST(tracklift_pieces, comparison_answers_versions_and_cover_addresses) {
   EXPECT_EQ(proxied_cover_address("-o/etc/passwd", "https://wsrv.nl/?url="), "");
 }
 
+TEST(tracklift_pieces, only_jiosaavn_pages_are_song_and_album_links) {
+  const std::string site = settings().jiosaavn_web_url;  // the public site unless set otherwise
+  const std::vector<std::pair<std::string, bool>> songs = {
+      {"https://www.jiosaavn.com/song/makhna/GAcfdEEJfHY", true},
+      {"https://www.jiosaavn.com/song/tum-hi-ho_2/A,b-C_d", true},
+      {site + "/song/makhna/GAcfdEEJfHY", true},
+      {"javascript:alert(1)//https://www.jiosaavn.com/song/a/b", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html,<b>x</b>", false},
+      {"http://www.jiosaavn.com/song/makhna/GAcfdEEJfHY", false},
+      {"https://jiosaavn.example.net/song/makhna/GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com@evil.example/song/makhna/GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com.evil.example/song/makhna/GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com:8443/song/makhna/GAcfdEEJfHY", false},
+      {site + ".evil.example/song/makhna/GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_", false},
+      {"https://www.jiosaavn.com/song/../GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com/song/makhna/..", false},
+      {"https://www.jiosaavn.com/song/makhna/GAcfdEEJfHY/", false},
+      {"https://www.jiosaavn.com/song/makhna/GAcfdEEJfHY?x=1", false},
+      {"https://www.jiosaavn.com/song/makhna/GAc|fdEE", false},
+      {"https://www.jiosaavn.com/song/makh\nna/GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com/song/makhna/GAcfd\x1b[2J", false},
+      {"https://www.jiosaavn.com/song//GAcfdEEJfHY", false},
+      {"https://www.jiosaavn.com/song/makhna", false},
+      {"", false},
+  };
+  for (const auto& [link, taken] : songs) EXPECT_EQ(jiosaavn_song_link(link), taken) << link;
+  for (const auto& [link, taken] : std::vector<std::pair<std::string, bool>>{
+           {"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_", true},
+           {site + "/album/drive/SG,7t-q_", true},
+           {"https://www.jiosaavn.com/song/makhna/GAcfdEEJfHY", false},
+           {"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_#x", false},
+           {"https://www.jiosaavn.com@evil.example/album/drive/SG7tqyDYavU_", false}})
+    EXPECT_EQ(jiosaavn_album_link(link), taken) << link;
+  for (const auto& [path, taken] : std::vector<std::pair<std::string, bool>>{
+           {"/album/drive/SG7tqyDYavU_", true},     {"/album/../../song/x", false}, {"/album/a/b/c", false},
+           {"/album/a/b?next=//evil", false},        {"//evil.example/album/a/b", false}, {"/album/a/", false}})
+    EXPECT_EQ(jiosaavn_album_path(path), taken) << path;
+}
+
 TEST(tracklift_pieces, cover_and_album_file_names_stay_one_name_inside_the_work_folder) {
   set_tracklift_folders();
-  EXPECT_EQ(jiosaavn_cover_path("https://c.saavncdn.com/1/a..b|c\\d.jpg"), js_covers_f + "a..b_c_d.jpg");
+  const std::string odd = jiosaavn_cover_path("https://c.saavncdn.com/1/a..b|c\\d.jpg");
+  EXPECT_EQ(odd.compare(0, js_covers_f.size(), js_covers_f), 0) << odd;
+  EXPECT_EQ(odd.find('/', js_covers_f.size()), std::string::npos) << odd;
+  EXPECT_EQ(odd.substr(odd.size() - 13), "-a..b_c_d.jpg") << odd;
+  // One cover name in two folders, or on two hosts: two files; the scheme does not count.
+  const std::string cover = "c.saavncdn.com/622/Beta-Hindi-2019-500x500.jpg";
+  EXPECT_NE(jiosaavn_cover_path("https://" + cover), jiosaavn_cover_path("https://c.saavncdn.com/733/Beta-Hindi-2019-500x500.jpg"));
+  EXPECT_NE(jiosaavn_cover_path("https://" + cover), jiosaavn_cover_path("https://other.example/622/Beta-Hindi-2019-500x500.jpg"));
+  EXPECT_EQ(jiosaavn_cover_path("https://" + cover), jiosaavn_cover_path("http://" + cover));
   EXPECT_EQ(album_file("https://www.jiosaavn.com/album/drive/SG7tqyDYavU_"), album_jsons_f + "SG7tqyDYavU_.json");
   EXPECT_EQ(album_file("https://www.jiosaavn.com/album/x/.."), album_jsons_f + "._.json");
   std::string long_a = "https://c.saavncdn.com/1/" + std::string(400, 'a');

@@ -1,0 +1,85 @@
+// tracklift against hostile and broken answers: links that are not JioSaavn's, covers that
+// are no whole image or share a name, services that are busy, folders that cannot be
+// written, and other runs of the same install at the same time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sample_catalogue.h"
+#include "tracklift_install.h"
+
+namespace {
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void write_file(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The playlist of tests/tracklift/hostile_links_catalogue.json: eight songs, each the only
+// song of its JioSaavn album, whose links are a javascript:, file: and data: address, look-alike
+// hosts and one with a user part, then two plain ones (the second on an album whose own link
+// leads elsewhere); then "Alpha Shore" and "Beta Shore", whose JioSaavn covers have one name
+// in two folders, Beta's Spotify cover showing Alpha's picture.
+const char hostile_links[] = "HostileLinksPlaylist01";
+std::string hostile_track(int n) {
+  std::string id = "HostileLinksTrack" + std::to_string(n);
+  return track_link(id.insert(17, 22 - id.size(), '0'));
+}
+std::string hostile_album(int n) {
+  std::string id = "HostileLinksAlbum" + std::to_string(n);
+  return "https://open.spotify.com/album/" + id.insert(17, 22 - id.size(), '0');
+}
+
+std::vector<std::string> hostile_results(const fakeweb_server& server) {
+  std::vector<std::string> lines;
+  for (int n : {7, 8, 9})
+    lines.push_back(hostile_track(n) + "|" + album_song_links(server, std::to_string(30900000 + n))[0]);
+  return lines;
+}
+
+void expect_no_foreign_text(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    for (const char* foreign : {"javascript", "file:", "data:", "evil", "example"})
+      EXPECT_FALSE(holds(line, foreign)) << line;
+}
+
+TEST(tracklift_hostile, only_jiosaavn_song_links_are_results_also_when_read_back_from_the_caches) {
+  fakeweb_server server({}, HOSTILE_LINKS_CATALOGUE);
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  const std::vector<std::string> args = {playlist_link(hostile_links), "--client", sample_client()};
+  program_result r = install.run(server, args);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 40), "\n\t3 of 10 songs converted...\n")) << output_end(r, 300);
+  const std::vector<std::string> found = hostile_results(server);
+  EXPECT_EQ(file_lines(install.started("Hostile Links_converted.txt")), found);
+  const std::string songs = install.beside("sources_tracklift/songs.txt");
+  const std::string albums = install.beside("sources_tracklift/albums.txt");
+  EXPECT_EQ(file_lines(songs), found);
+  // "Beta Shore" is not taken for the album whose cover file had Alpha's picture under its name.
+  EXPECT_EQ(file_lines(install.started("Hostile Links_failed.txt")),
+            (std::vector<std::string>{hostile_track(1), hostile_track(2), hostile_track(3), hostile_track(4),
+                                      hostile_track(5), hostile_track(6), hostile_track(10)}));
+  // The album whose own link leads elsewhere gets no album line.
+  std::vector<std::string> album_lines = file_lines(albums);
+  EXPECT_EQ(album_lines.size(), 2u);
+  expect_no_foreign_text(album_lines);
+
+  // Damaged cache lines are passed over: the songs are looked for again and found.
+  write_file(songs, hostile_track(7) + "|https://www.jiosaavn.com.evil.example/song/a/b\n" + hostile_track(8) +
+                        "|javascript:alert(1)\n" + hostile_track(9) + "|https://www.jiosaavn.com/song/x/..");
+  write_file(albums, hostile_album(7) + "|file:///etc/album/plain-sailing/x");
+  program_result again = install.run(server, args);
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_TRUE(holds(output_end(again, 40), "\n\t3 of 10 songs converted...\n")) << output_end(again, 300);
+  EXPECT_EQ(file_lines(install.started("Hostile Links_converted_2.txt")), found);
+  expect_no_foreign_text(file_lines(install.started("Hostile Links_converted_2.txt")));
+}
+
+}  // namespace
