@@ -11,9 +11,16 @@ backoff__ json_api;
 backoff__ web_site;
 backoff__ covers;
 
-bool server_error(const web_answer__& answer) {
-  // 429: the image proxy's "too many images"; it may answer later.
-  return answer.status != 0 || answer.http_code <= 0 || answer.http_code >= 500 || answer.http_code == 429;
+// No usable answer yet: no response, a server error, or "busy" (429, the image proxy's "too
+// many images" among them), whose Retry-After says how long to wait.
+bool transient(const web_answer__& answer, int& asked_wait_ms) {
+  if (answer.http_code == 429) {
+    long long seconds = retry_after_seconds(answer.retry_after);
+    asked_wait_ms = seconds > backoff_longest_asked_wait_ms / 1000 ? backoff_longest_asked_wait_ms + 1
+                                                                    : static_cast<int>(seconds * 1000);
+    return true;
+  }
+  return answer.status != 0 || answer.http_code <= 0 || answer.http_code >= 500;
 }
 
 bool may_ask(const std::string& address) { return web_address(address) && http_address_ok(address); }
@@ -27,10 +34,10 @@ bool web_address(const std::string& address) {
 std::string jiosaavn_api_get(const std::string& address) {
   if (!may_ask(address)) return std::string();
   std::string text;
-  bool answered = with_retries(json_api, [&] {
+  bool answered = with_retries_after(json_api, [&](int& asked_wait_ms) {
     web_answer__ answer = web_get(address);
     Json::Value parsed;
-    if (!usable_json_answer(answer, parsed)) return false;
+    if (transient(answer, asked_wait_ms) || !usable_json_answer(answer, parsed)) return false;
     text = answer.text;
     return true;
   });
@@ -41,9 +48,9 @@ std::string jiosaavn_api_get(const std::string& address) {
 std::string jiosaavn_page_get(const std::string& address) {
   if (!may_ask(address)) return std::string();
   web_answer__ answer;
-  bool answered = with_retries(web_site, [&] {
+  bool answered = with_retries_after(web_site, [&](int& asked_wait_ms) {
     answer = web_get(address);
-    return !server_error(answer);
+    return !transient(answer, asked_wait_ms);
   });
   if (!answered) throw no_answer__{"JioSaavn"};
   return answer.http_code < 400 ? answer.text : std::string();
@@ -55,9 +62,9 @@ bool cover_get(const std::string& address, const std::string& file) {
   request.address = address;
   request.body_file = file;
   web_answer__ answer;
-  bool answered = with_retries(covers, [&] {
+  bool answered = with_retries_after(covers, [&](int& asked_wait_ms) {
     answer = web_exchange(request);
-    return !server_error(answer);
+    return !transient(answer, asked_wait_ms);
   });
   if (!answered) throw no_answer__{"cover"};
   return answer.http_code < 400;

@@ -1,7 +1,8 @@
 // The requests tracklift sends to the JioSaavn side: the JSON API, the web site's pages and
-// the covers. Each gets a few tries when no usable answer arrives (backoff.h); when the
-// tries run out it throws no_answer__, so a service that is down makes a song "not
-// checked", never "not found".
+// the covers. Each gets a few tries when no usable answer arrives (backoff.h), "busy" (429)
+// among them, waited out as its Retry-After says within backoff_longest_asked_wait_ms; when
+// the tries run out it throws no_answer__, so a service that is down or busy makes a song
+// "not checked", never "not found".
 #pragma once
 #include <string>
 
@@ -10,8 +11,8 @@
 bool web_address(const std::string& address);
 
 // The JSON answer to a GET of a JSON API address, as text: a response that is no server
-// error and parses whole (the service's 404 "Album not found" is such an answer). Empty for
-// an address that may not be asked (web_address, http_address_ok).
+// error nor 429 and parses whole (the service's 404 "Album not found" is such an answer).
+// Empty for an address that may not be asked (web_address, http_address_ok).
 std::string jiosaavn_api_get(const std::string& address);
 
 // The page at a JioSaavn web site address; empty for an error page (4xx) or an address that

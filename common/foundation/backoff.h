@@ -4,9 +4,13 @@
 // one is answered, so a run against a service that is gone still ends in reasonable time.
 #pragma once
 #include <functional>
+#include <string>
 
 // The waits, in milliseconds, before the second, third, ... try.
 extern const int backoff_waits_ms[4];
+// The longest wait a busy service may ask for (its Retry-After) that a try waits out; a
+// service that asks for more is given up at once, as one that does not answer.
+constexpr int backoff_longest_asked_wait_ms = 30000;
 
 // One per service, for the life of the process.
 struct backoff__ {
@@ -16,3 +20,9 @@ struct backoff__ {
 // Runs try_once until it returns true (a usable answer), waiting between the tries. False
 // when the tries ran out.
 bool with_retries(backoff__& service, const std::function<bool()>& try_once);
+// The same for a service that may say how long to wait: a try that gets no usable answer may
+// set asked_wait_ms (from a Retry-After); the next wait is then the longer of the two.
+bool with_retries_after(backoff__& service, const std::function<bool(int& asked_wait_ms)>& try_once);
+
+// The seconds of a Retry-After header (whole seconds); 1 when it is absent or not a number.
+long long retry_after_seconds(const std::string& text);

@@ -8,23 +8,7 @@
 #include "no_answer.h"
 #include "settings.h"
 #include "spotify_stop.h"
-#include "text.h"
 #include "web_request.h"
-
-namespace {
-
-// The Retry-After seconds; 1 when absent or not a number of seconds.
-long long retry_after_seconds(const std::string& text) {
-  if (!is_int(text)) return 1;
-  long long seconds = 0;
-  for (char c : text) {
-    seconds = seconds * 10 + (c - '0');
-    if (seconds > 10000000000LL) break;  // already far beyond any wait that is slept
-  }
-  return seconds < 1 ? 1 : seconds;
-}
-
-}  // namespace
 
 spotify_answer__ spy_request(const http_request__& request) {
   static backoff__ spotify;
