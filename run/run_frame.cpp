@@ -10,6 +10,7 @@
 #include "exiting.h"
 #include "files.h"
 #include "no_answer.h"
+#include "not_written.h"
 #include "os_protect.h"
 #include "os_terminal.h"
 #include "pause.h"
@@ -200,10 +201,17 @@ std::string summary(const run_profile__& profile, std::uint64_t n) {
   return "\t" + std::to_string(found) + " of " + std::to_string(n) + profile.some_found_ending;
 }
 
+std::string songs_count(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " song" : " songs"); }
+
 // Songs a service did not answer for are not "not found": the user hears how many to try again.
 std::string unanswered_line(std::uint64_t unanswered) {
-  return "\n\t" + std::to_string(unanswered) + (unanswered == 1 ? " song" : " songs") +
-         " could not be checked: a service did not answer, try again later...";
+  return "\n\t" + songs_count(unanswered) + " could not be checked: a service did not answer, try again later...";
+}
+
+// Nor are songs whose files could not be written, and the cause is said.
+std::string unwritten_line(std::uint64_t unwritten, const std::string& folder) {
+  return "\n\t" + songs_count(unwritten) + " could not be checked: files could not be written in " +
+         without_control_chars(folder) + " (is the disk full?), try again later...";
 }
 
 }  // namespace
@@ -305,6 +313,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   conversion.assign(n, std::string());
   found = 0;
   std::uint64_t unanswered = 0;
+  std::uint64_t unwritten = 0;
+  std::string unwritten_folder;  // the first folder that could not be written
   for (pos = 0; pos < n; ++pos) {
     pauser.resume();
     spy_tag__& track = tracks[pos];
@@ -322,6 +332,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       end_run(stop);
     } catch (const no_answer__&) {
       ++unanswered;  // the song goes to the failed file; a later run may find it
+    } catch (const not_written__& failed) {
+      if (unwritten++ == 0) unwritten_folder = failed.folder;
     } catch (const run_stop__& stop) {
       exiting(stop.message, true);
     }
@@ -347,6 +359,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   // Links that reach no file would be lost: that is no success.
   std::string message = (display_off ? "\n" : "") + summary(profile, n);
   if (unanswered) message += unanswered_line(unanswered);
+  if (unwritten) message += unwritten_line(unwritten, unwritten_folder);
   for (const std::string& path : written.unwritten)
     message += "\n\tUnable to write " + without_control_chars(path) + "...";
   if (cache_unwritten)

@@ -46,8 +46,8 @@ struct run_profile__ {
   // included.
   std::function<void()> at_exit;
   // May throw spotify_stop__ (spotify_stop.h) or run_stop__ (run_stop.h): the run then ends
-  // with its message; or no_answer__ (no_answer.h): the song is not converted and counted as
-  // not checked.
+  // with its message; or no_answer__ (no_answer.h) or not_written__ (not_written.h): the song
+  // is not converted and counted as not checked, for that cause.
   std::function<void(spy_tag__& track, std::uint64_t index, spotify_session__& session)> convert_track;
 };
 

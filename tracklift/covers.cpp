@@ -2,9 +2,11 @@
 
 #include "encoders.h"
 #include "files.h"
+#include "image_check.h"
 #include "jiosaavn_requests.h"
+#include "not_written.h"
 #include "os_files.h"
-#include "text.h"
+#include "os_process.h"
 #include "tracklift_folders.h"
 
 namespace {
@@ -14,6 +16,44 @@ std::string without_scheme(const std::string& address) {
   for (const std::string scheme : {"https://", "http://"})
     if (address.compare(0, scheme.size(), scheme) == 0) return address.substr(scheme.size());
   return std::string();
+}
+
+[[noreturn]] void cannot_write(const std::string& path) { throw not_written__{ext_dn(abs_path(path))}; }
+
+void remove_temp_file(const std::string& name) {
+  del_file(name);
+  temp_cover_abs.clear();
+}
+
+// Writes the bytes to a new file of this run's own (made exclusively: no other run, nor an
+// earlier download of this one, can have it), named in temp_cover_abs until it is gone, and
+// renames it to path: a run at the same time sees the old file or this one, whole.
+void store(const std::string& bytes, const std::string& path) {
+  static unsigned downloads = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = temp_cover + std::to_string(platform_process_id()) + "-" + std::to_string(downloads++);
+    bool taken = false;
+    platform_file file = platform_create_new_file(temp, false, &taken);
+    if (file == no_file && taken) continue;
+    if (file == no_file) cannot_write(temp);
+    temp_cover_abs = abs_path(temp);
+    bool written = platform_write_file(file, bytes);
+    written = platform_close_file(file) && written;
+    if (!written) {
+      remove_temp_file(temp);
+      cannot_write(temp);
+    }
+    bool placed = platform_rename(temp, path);
+    remove_temp_file(temp);
+    if (!placed) cannot_write(path);
+    return;
+  }
+  cannot_write(temp_cover);
+}
+
+bool whole_image_at(const std::string& path) {
+  std::string bytes;
+  return platform_read_locked(path, bytes) && whole_image(bytes);
 }
 
 }  // namespace
@@ -30,18 +70,10 @@ std::string proxied_cover_address(const std::string& address, const std::string&
 }
 
 int download_cover(const std::string& address, const std::string& path) {
-  if (exists(path)) return 1;
-  bool arrived = false;
-  try {
-    arrived = cover_get(address, temp_cover);
-  } catch (...) {
-    del_file(temp_cover);
-    throw;
-  }
-  // Only a whole cover reaches its name: an error page is no cover.
-  if (!arrived || !platform_rename(temp_cover, path)) {
-    del_file(temp_cover);
-    return 0;
-  }
+  // A file there that is no whole image (a download cut by a crash, say) is fetched again.
+  if (exists(path) && whole_image_at(path)) return 1;
+  std::string bytes = cover_get(address);
+  if (bytes.empty()) return 0;
+  store(bytes, path);
   return 1;
 }

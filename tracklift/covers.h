@@ -14,7 +14,9 @@ std::string jiosaavn_cover_path(const std::string& address);
 // empty. Empty for an address that is not an HTTP(S) address.
 std::string proxied_cover_address(const std::string& address, const std::string& proxy_base);
 
-// 1 when a file is at path afterwards: there already (nothing is asked), or downloaded from
-// address (an HTTP(S) address) into temp_cover and moved there. 0 when the download failed,
-// an HTTP error answer among them: nothing is stored then.
+// 1 when a whole image (image_check.h) is at path afterwards: there already (nothing is
+// asked), or downloaded from address (an HTTP(S) address) into a new file of this run's own
+// (temp_cover + a number) and renamed to path. 0 when the server refused it for good (an HTTP
+// error answer): nothing is stored then. Throws no_answer__ (jiosaavn_requests.h) when no
+// whole image came, and not_written__ (not_written.h) when the file could not be written.
 int download_cover(const std::string& address, const std::string& path);

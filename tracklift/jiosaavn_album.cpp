@@ -3,6 +3,7 @@
 #include "files.h"
 #include "jiosaavn_requests.h"
 #include "json_read.h"
+#include "run_state.h"
 #include "settings.h"
 #include "text.h"
 #include "tracklift_folders.h"
@@ -26,7 +27,7 @@ int download_or_read_json(const std::string& address, const std::string& file, J
   std::string answer = jiosaavn_api_get(address);
   value = Json::Value();
   if (!str2json(answer, value, nullptr) || !usable(value, member)) return 0;
-  write_to_text(file, answer, 0, 0);
+  if (!write_to_text(file, answer, 0, 0)) cache_unwritten = true;
   return 1;
 }
 

@@ -1,6 +1,9 @@
 #include "jiosaavn_requests.h"
 
+#include <utility>
+
 #include "backoff.h"
+#include "image_check.h"
 #include "no_answer.h"
 #include "web_request.h"
 
@@ -56,16 +59,20 @@ std::string jiosaavn_page_get(const std::string& address) {
   return answer.http_code < 400 ? answer.text : std::string();
 }
 
-bool cover_get(const std::string& address, const std::string& file) {
-  if (!may_ask(address)) return false;
+std::string cover_get(const std::string& address) {
+  if (!may_ask(address)) return std::string();
   http_request__ request;
   request.address = address;
-  request.body_file = file;
-  web_answer__ answer;
+  request.follow_redirects = true;
+  std::string bytes;
   bool answered = with_retries_after(covers, [&](int& asked_wait_ms) {
-    answer = web_exchange(request);
-    return !transient(answer, asked_wait_ms);
+    web_answer__ answer = web_exchange(request);
+    if (transient(answer, asked_wait_ms)) return false;
+    if (answer.http_code >= 400) return true;  // refused for good: no cover
+    if (answer.http_code < 200 || answer.http_code > 299 || !whole_image(answer.text)) return false;
+    bytes = std::move(answer.text);
+    return true;
   });
   if (!answered) throw no_answer__{"cover"};
-  return answer.http_code < 400;
+  return bytes;
 }

@@ -19,7 +19,9 @@ std::string jiosaavn_api_get(const std::string& address);
 // may not be asked.
 std::string jiosaavn_page_get(const std::string& address);
 
-// Downloads a cover into file. True when it arrived; false when the server refused it for
-// good (a 4xx other than 429: an error page is no cover) or the address may not be asked.
-// file may hold a partial download afterwards: the caller keeps it apart.
-bool cover_get(const std::string& address, const std::string& file);
+// A cover's bytes, downloaded following redirects (to http and https addresses only, a few
+// at most). Anything but a 2xx answer whose bytes are a whole JPEG or PNG (image_check.h) is
+// no usable answer, asked again: an error page, the body of a redirect, a redirect loop or
+// one to another scheme, a cut transfer. Empty when the server refused it for good (a 4xx
+// other than 429) or the address may not be asked.
+std::string cover_get(const std::string& address);

@@ -10,8 +10,8 @@
 #include "spotify_track.h"
 
 // Converts the track at index, or leaves it unconverted. Throws no_answer__ when a service
-// does not answer, spotify_stop__ when Spotify cannot answer in this run, run_stop__ when
-// the companion server cannot be started.
+// does not answer, not_written__ when a cover cannot be stored, spotify_stop__ when Spotify
+// cannot answer in this run, run_stop__ when the companion server cannot be started.
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);
 
 // The two parts of the track's search query and the album name it searches with.

@@ -45,7 +45,6 @@ void set_tracklift_folders() {
   spy_covers_f = sf + "covers" + separator + "spotify" + separator;
   js_covers_f = sf + "covers" + separator + "jiosaavn" + separator;
   temp_cover = sf + "covers" + separator + "temp_cover__";
-  temp_cover_abs = abs_path(temp_cover);
 }
 
 std::string companion_program() { return in_companion_folder("companion_server"); }

@@ -7,8 +7,11 @@ extern const char* const pf;       // "tracklift_companion": the companion folde
 extern std::string album_jsons_f;  // sf + "json/": album answers of the JSON API
 extern std::string spy_covers_f;   // sf + "covers/spotify/"
 extern std::string js_covers_f;    // sf + "covers/jiosaavn/"
-extern std::string temp_cover;     // sf + "covers/temp_cover__": every download lands here first
-// temp_cover as an absolute path, for the exit steps, which run in whatever folder is current.
+// sf + "covers/temp_cover__": every download lands first in a new file of this name and a
+// number of its own (covers.h).
+extern std::string temp_cover;
+// The download in flight as an absolute path, for the exit steps, which run in whatever
+// folder is current; empty when none is.
 extern std::string temp_cover_abs;
 
 // Sets the folders above from sf (run_state.h).

@@ -109,7 +109,7 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   // One companion for the run, driving the browser the check looked at; nothing left after it.
   EXPECT_EQ(install.companion_starts(), std::vector<std::string>{"/usr/bin/chromium"});
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
-  EXPECT_FALSE(file_exists(install.beside("sources_tracklift/covers/temp_cover__")));
+  EXPECT_EQ(install.leftover_downloads(), std::vector<std::string>{});
   // Nor in the system's temporary folder (the run's TMPDIR).
   EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{});
 

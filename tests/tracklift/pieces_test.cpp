@@ -8,6 +8,7 @@
 #include "browser_check.h"
 #include "companion_client.h"
 #include "covers.h"
+#include "image_check.h"
 #include "jiosaavn_album.h"
 #include "jiosaavn_links.h"
 #include "jiosaavn_search.h"
@@ -295,6 +296,40 @@ TEST(tracklift_pieces, only_jiosaavn_pages_are_song_and_album_links) {
            {"/album/drive/SG7tqyDYavU_", true},     {"/album/../../song/x", false}, {"/album/a/b/c", false},
            {"/album/a/b?next=//evil", false},        {"//evil.example/album/a/b", false}, {"/album/a/", false}})
     EXPECT_EQ(jiosaavn_album_path(path), taken) << path;
+}
+
+// A PNG chunk: length, type, data and a CRC, which the check does not read.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  const std::size_t n = data.size();
+  std::string length = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                        static_cast<char>(n)};
+  return length + type + data + "CRC!";
+}
+
+TEST(tracklift_pieces, only_whole_jpeg_and_png_images_pass_the_image_check) {
+  std::ifstream in(std::string(COMPANION_FIXTURES) + "/gradient_progressive.jpg", std::ios::binary);
+  const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(jpeg.size(), 100u);
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const std::string ihdr = png_chunk("IHDR", std::string(13, '\1'));
+  const std::string idat = png_chunk("IDAT", "compressed");
+  const std::string iend = png_chunk("IEND", "");
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {jpeg, true},
+      {jpeg + "trailing bytes", true},
+      {jpeg.substr(0, jpeg.size() / 2), false},
+      {jpeg.substr(0, jpeg.size() - 2), false},
+      {"\xFF\xD8\xFF\xD9", false},  // no frame, no scan
+      {"<!DOCTYPE html><html><body>Access Denied</body></html>", false},
+      {"Moved\n", false},
+      {"", false},
+      {signature + ihdr + idat + iend, true},
+      {signature + ihdr + idat, false},
+      {signature + ihdr + iend, false},
+      {signature + idat + ihdr + iend, false},
+      {signature + ihdr + png_chunk("IDAT", std::string(40, 'x')).substr(0, 30), false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(whole_image(cases[i].first), cases[i].second) << i;
 }
 
 TEST(tracklift_pieces, cover_and_album_file_names_stay_one_name_inside_the_work_folder) {

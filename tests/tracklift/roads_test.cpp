@@ -160,7 +160,7 @@ void run_saavn_trip(const std::vector<service_case>& cases) {
     EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
     EXPECT_TRUE(holds(output_end(r, c.summary.size()), c.summary)) << name << "\n" << output_end(r, 300);
     EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << name;
-    EXPECT_FALSE(file_exists(install.beside("sources_tracklift/covers/temp_cover__"))) << name;
+    EXPECT_EQ(install.leftover_downloads(), std::vector<std::string>{}) << name;
     EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{}) << name;
   }
 }

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "companion_process.h"
 #include "curl_call.h"
@@ -40,20 +42,54 @@ tracklift_install::tracklift_install() : program_install(TRACKLIFT_EXE, "trackli
   ::chmod((folder + "/companion_server").c_str(), 0755);
 }
 
-program_result tracklift_install::run(const fakeweb_server& server, const std::vector<std::string>& args,
-                                      const environment_list& overrides) const {
-  environment_list settings = {{"COMPANION_PORT", std::to_string(free_loopback_port())},
-                               {"TMPDIR", tmp_folder.path()}};
-  settings.insert(settings.end(), overrides.begin(), overrides.end());
-  // The settings stay in this process's environment; TMPDIR must not outlive the folder.
+namespace {
+
+// Runs what with TMPDIR set to folder; the settings stay in this process's environment, and
+// TMPDIR must not outlive the folder.
+template <typename Run>
+auto with_tmpdir(const std::string& folder, Run what) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string previous = tmpdir ? tmpdir : "";
-  program_result result = program_install::run(server, args, settings);
+  setenv("TMPDIR", folder.c_str(), 1);
+  auto result = what();
   if (tmpdir)
     setenv("TMPDIR", previous.c_str(), 1);
   else
     unsetenv("TMPDIR");
   return result;
+}
+
+}  // namespace
+
+program_result tracklift_install::run(const fakeweb_server& server, const std::vector<std::string>& args,
+                                      const environment_list& overrides) const {
+  environment_list settings = {{"COMPANION_PORT", std::to_string(free_loopback_port())},
+                               {"TMPDIR", tmp_folder.path()}};
+  settings.insert(settings.end(), overrides.begin(), overrides.end());
+  return with_tmpdir(tmp_folder.path(), [&] { return program_install::run(server, args, settings); });
+}
+
+std::vector<program_result> tracklift_install::run_at_once(const fakeweb_server& server,
+                                                           const std::vector<std::string>& args, int count) const {
+  return with_tmpdir(tmp_folder.path(), [&] {
+    for (const auto& [name, value] : environment(server)) setenv(name.c_str(), value.c_str(), 1);
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(start_folder.path());
+    std::vector<program_result> results(static_cast<std::size_t>(count));
+    std::vector<std::thread> runs;
+    std::vector<int> ports;
+    for (program_result& result : results) {
+      int port = free_loopback_port();
+      while (std::find(ports.begin(), ports.end(), port) != ports.end()) port = free_loopback_port();
+      ports.push_back(port);
+      std::vector<std::string> argv = {"/usr/bin/env", "COMPANION_PORT=" + std::to_string(port), exe()};
+      argv.insert(argv.end(), args.begin(), args.end());
+      runs.emplace_back([argv, &result] { result = run_program(argv); });
+    }
+    for (std::thread& run : runs) run.join();
+    std::filesystem::current_path(here);
+    return results;
+  });
 }
 
 std::vector<std::string> tracklift_install::companion_starts() const {
@@ -72,6 +108,13 @@ std::vector<std::string> tracklift_install::leftovers() const {
     if (command.find(program_folder.path()) != std::string::npos || command.find(tmp_folder.path()) != std::string::npos)
       found.push_back(entry.path().filename().string() + ": " + command);
   }
+  return found;
+}
+
+std::vector<std::string> tracklift_install::leftover_downloads() const {
+  std::vector<std::string> found;
+  for (const std::string& name : folder_names(beside("sources_tracklift/covers")))
+    if (starts(name, "temp_cover__")) found.push_back(name);
   return found;
 }
 

@@ -16,11 +16,16 @@ class tracklift_install : public program_install {
   // The install's settings for the server, a free COMPANION_PORT and TMPDIR; overrides last.
   program_result run(const fakeweb_server& server, const std::vector<std::string>& args,
                      const environment_list& overrides = {}) const;
+  // count runs started at the same moment, each with a companion port of its own.
+  std::vector<program_result> run_at_once(const fakeweb_server& server, const std::vector<std::string>& args,
+                                          int count) const;
   // One line per start of the companion server: the arguments it was given.
   std::vector<std::string> companion_starts() const;
   // The live processes that run from the install or use its temporary folder: a companion,
   // or its browser left behind.
   std::vector<std::string> leftovers() const;
+  // The files of downloads left in the covers folder (named temp_cover__...).
+  std::vector<std::string> leftover_downloads() const;
 
   temp_folder tmp_folder;
 };
