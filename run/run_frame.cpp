@@ -315,6 +315,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::uint64_t unanswered = 0;
   std::uint64_t unwritten = 0;
   std::string unwritten_folder;  // the first folder that could not be written
+  // A run that cannot go on ends with this message; the songs done before keep their results.
+  std::string stopped;
   for (pos = 0; pos < n; ++pos) {
     pauser.resume();
     spy_tag__& track = tracks[pos];
@@ -329,13 +331,15 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     try {
       profile.convert_track(track, pos, session);
     } catch (const spotify_stop__& stop) {
-      end_run(stop);
+      stopped = spotify_stop_message(stop);
+      break;
     } catch (const no_answer__&) {
       ++unanswered;  // the song goes to the failed file; a later run may find it
     } catch (const not_written__& failed) {
       if (unwritten++ == 0) unwritten_folder = failed.folder;
     } catch (const run_stop__& stop) {
-      exiting(stop.message, true);
+      stopped = stop.message;
+      break;
     }
     if (bar.enabled && profile.found_status_only && found != found_before) {
       bar.status_text = "Found : " + std::to_string(found);
@@ -346,18 +350,31 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       bar.update(1);
     }
   }
+  const std::uint64_t done = pos;  // the track in flight at a stop is not done
   if (pauser.enabled) pauser.terminate();
-  if (bar.enabled) bar.terminate();
+  if (bar.enabled) {
+    if (stopped.empty())
+      bar.terminate();
+    else
+      bar.end();  // no closing drawing: the song in flight was not done
+  }
 
   change_directory(start_folder);
   std::vector<std::string> links;
-  for (const spy_tag__& t : tracks) links.push_back(t.link);
+  for (std::uint64_t i = 0; i < done; ++i) links.push_back(tracks[i].link);
+  conversion.resize(done);
   result_files__ written = write_results(links, conversion, playlist_name, arg_value("--out-file", nullptr, 1),
                                          arg_value("--failed-file", nullptr, 1));
   // A link that cannot stand on a result line went to the failed file: it does not count.
   found = written.converted_count;
   // Links that reach no file would be lost: that is no success.
   std::string message = (display_off ? "\n" : "") + summary(profile, n);
+  if (!stopped.empty()) {
+    message = stopped;
+    if (done != 0)
+      message += "\n\tThe result files hold the " + songs_count(done) + " done before the run stopped (" +
+                 std::to_string(found) + " converted)...";
+  }
   if (unanswered) message += unanswered_line(unanswered);
   if (unwritten) message += unwritten_line(unwritten, unwritten_folder);
   for (const std::string& path : written.unwritten)
@@ -365,5 +382,5 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   if (cache_unwritten)
     message += "\n\tSome findings could not be stored in " + without_control_chars(where.cache()) +
                ", later runs will look for them again...";
-  exiting(message, !written.unwritten.empty());
+  exiting(message, !stopped.empty() || !written.unwritten.empty());
 }

@@ -60,9 +60,6 @@ void log_in(spotify_session__& session) {
     case spy_login_result__::declined:
       exiting("\tThe login was not completed in the browser (" + without_control_chars(login.error) + ")" + again,
               true);
-    case spy_login_result__::state_mismatch:
-      exiting("\tThe login address got an answer that does not belong to this login (its state does not match), "
-              "so it was not used" + again, true);
     case spy_login_result__::refused:
       exiting("\tSpotify refused the login (" + without_control_chars(login.error) + ")" + again, true);
     case spy_login_result__::timed_out:

@@ -11,6 +11,7 @@
 #include "encoders.h"
 #include "no_answer.h"
 #include "os_network.h"
+#include "spotify_stop.h"
 
 namespace {
 
@@ -43,14 +44,13 @@ void answer_redirect(exchange__& x, const httplib::Request& req, httplib::Respon
     res.set_content(page("This login is over", back_to_terminal), "text/html; charset=utf-8");
     return;
   }
+  // A stray request (an old tab, another page) must not end the login: it is turned away and
+  // the wait goes on.
   if (req.get_param_value("state") != state) {
-    x.ended = true;
-    x.result.outcome = spy_login_result__::state_mismatch;
-    x.changed.notify_all();
     res.status = 400;
-    res.set_content(page("Login refused",
-                         "This answer does not belong to the login the program started (its state does not "
-                         "match), so it was not used. " + std::string(back_to_terminal)),
+    res.set_content(page("Not this login",
+                         "This answer does not belong to the login the program is waiting for (its state does not "
+                         "match), so it was not used."),
                     "text/html; charset=utf-8");
     return;
   }
@@ -153,6 +153,11 @@ spy_login_result__ spy_login(const std::string& client_id, int port, int wait_se
     grant = spy_exchange_code(client_id, code, redirect_uri, pkce.verifier);
   } catch (const no_answer__&) {
     tell_browser(x, 503, "Login not completed", "Spotify did not answer; try again later.");
+    throw;
+  } catch (const spotify_stop__& stop) {
+    tell_browser(x, 503, "Login not completed",
+                 "Spotify asks to wait " + std::to_string(stop.wait_seconds) +
+                     " seconds before its next answer (rate limit); try again then.");
     throw;
   }
   spy_login_result__ result;

@@ -55,7 +55,8 @@ void answer_prompts(const tmux_session& pane, const songhop_install& songhop, co
 
 // What stays of the start once the run waits for Enter: the banner, then where the prompts
 // were only the closing message and the Enter prompt; no prompt, no answer, no secret.
-void expect_prompts_erased(const std::vector<std::string>& lines, const answers& a, const std::string& message) {
+void expect_prompts_erased(const std::vector<std::string>& lines, const answers& a,
+                           const std::vector<std::string>& message) {
   std::string text = joined(lines);
   for (const char* prompt : {playlist_prompt, token_prompt, client_prompt, save_prompt})
     EXPECT_EQ(text.find(prompt), std::string::npos) << prompt << "\n" << text;
@@ -68,7 +69,9 @@ void expect_prompts_erased(const std::vector<std::string>& lines, const answers&
   int title = row_of(lines, banner_title);
   ASSERT_GE(title, 0) << text;
   // Banner: title, rule, empty line; the row where the prompts began; then exiting's message.
-  std::vector<std::string> expected = {banner_title, std::string(89, '_'), "", "", message, "", enter_prompt};
+  std::vector<std::string> expected = {banner_title, std::string(89, '_'), "", ""};
+  expected.insert(expected.end(), message.begin(), message.end());
+  expected.insert(expected.end(), {"", enter_prompt});
   std::vector<std::string> shown(lines.begin() + title, lines.end());
   EXPECT_EQ(shown, expected) << text;
 }
@@ -99,7 +102,7 @@ TEST_P(InteractiveStart, PromptsAreAnsweredErasedAndTheRunWaitsForEnter) {
       << joined(written_lines(pane));
   EXPECT_EQ(exit_status(status_file), "");
   std::vector<std::string> lines = written_lines(pane);
-  expect_prompts_erased(lines, a, "        7 of 9 Songs Converted...");
+  expect_prompts_erased(lines, a, {"        7 of 9 Songs Converted..."});
   if (c.lines_before > 0) {
     int title = row_of(lines, banner_title);
     ASSERT_GE(title, 3);
@@ -142,7 +145,7 @@ TEST(InteractiveStart, PipedAnswersEraseOnlyThePromptRows) {
   int end = row_of(lines, enter_prompt);
   ASSERT_GE(end, 0) << joined(lines);
   lines.resize(static_cast<std::size_t>(end) + 1);
-  expect_prompts_erased(lines, a, "        7 of 9 Songs Converted...");
+  expect_prompts_erased(lines, a, {"        7 of 9 Songs Converted..."});
 }
 
 // Ctrl+Z at the token prompt: while songhop is stopped the shell echoes what is typed; after
@@ -185,7 +188,8 @@ TEST(InteractiveStart, CtrlZAtTheTokenPromptGivesTheShellItsEchoAndFgHidesTheTok
 }
 
 // The token runs out in the loop and no client is known: the display is gone before the
-// message, which stands where the display stood, and the Enter prompt still waits.
+// message, which stands where the display stood, the songs done are written, and the Enter
+// prompt still waits.
 TEST(InteractiveStart, FailureInTheLoopEndsWithTheMessageAndTheEnterPrompt) {
   fakeweb_server server({"--token-expires-after", "4"});
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -200,10 +204,12 @@ TEST(InteractiveStart, FailureInTheLoopEndsWithTheMessageAndTheEnterPrompt) {
       << joined(written_lines(pane));
   EXPECT_EQ(exit_status(status_file), "");
   std::vector<std::string> lines = written_lines(pane);
-  expect_prompts_erased(lines, a, "        Access token got expired while processing...");
+  expect_prompts_erased(lines, a,
+                        {"        Access token got expired while processing...",
+                         "        The result files hold the 2 songs done before the run stopped (2 converted)..."});
   EXPECT_EQ(count_containing(lines, "Processing :"), 0) << joined(lines);
   EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
-  EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
+  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_converted.txt"});
 
   pane.keys("Enter");
   EXPECT_TRUE(eventually([&] { return !exit_status(status_file).empty(); }));

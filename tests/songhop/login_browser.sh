@@ -1,7 +1,8 @@
 #!/bin/sh
 # Stands in for the user's browser in login tests (BROWSER points here): it is given the
 # authorize address and does what $LOGIN_BROWSER says: approve (press Agree on the page),
-# decline (press Cancel), forge (approve, then bring the code back with another state),
+# decline (press Cancel), forge (approve, then bring the code back with another state first,
+# then with the right one),
 # wrong_path (bring the answer to another path first, then to the right one), or nothing.
 # What it sees is kept in $LOGIN_BROWSER_DIR: the statuses of the pages it was answered with.
 set -eu
@@ -21,7 +22,9 @@ visit() {
   /usr/bin/curl -sS -o "$dir/page.$2" -w '%{http_code}\n' "$1" >> "$dir/statuses"
 }
 case "$LOGIN_BROWSER" in
-  forge) visit "$(printf '%s' "$back" | sed 's/state=[^&]*/state=forged/')" forged ;;
+  forge)
+    visit "$(printf '%s' "$back" | sed 's/state=[^&]*/state=forged/')" forged
+    visit "$back" callback ;;
   wrong_path)
     visit "$(printf '%s' "$back" | sed 's#/callback?#/elsewhere?#')" elsewhere
     visit "$back" callback ;;

@@ -177,6 +177,8 @@ struct ending_case {
   int status;
   const char* ending;   // the run's last message
   const char* pages;    // the statuses of the pages the browser brought the answer to
+  std::vector<std::string> server_options = {};  // beside --personal-tier
+  const char* last_page = "";                    // a text of the last page the browser got
 };
 
 class LoginEnding : public ::testing::TestWithParam<ending_case> {};
@@ -185,7 +187,9 @@ class LoginEnding : public ::testing::TestWithParam<ending_case> {};
 // another path of the listener does not count, and the right one still completes it.
 TEST_P(LoginEnding, EndsWithItsMessageOrConverts) {
   const ending_case& c = GetParam();
-  fakeweb_server server({"--personal-tier"});
+  std::vector<std::string> options = {"--personal-tier"};
+  options.insert(options.end(), c.server_options.begin(), c.server_options.end());
+  fakeweb_server server(options);
   ASSERT_TRUE(server.running()) << server.error_output();
   login_setup s;
   program_result r = s.run(server, login_args(), c.browser);
@@ -195,6 +199,8 @@ TEST_P(LoginEnding, EndsWithItsMessageOrConverts) {
   // The browser may note its last page after the run ended.
   EXPECT_TRUE(eventually([&] { return file_text(s.browser_folder.file("statuses")) == c.pages; }, 5000))
       << file_text(s.browser_folder.file("statuses"));
+  EXPECT_TRUE(holds(file_text(s.browser_folder.file("page.callback")), c.last_page))
+      << file_text(s.browser_folder.file("page.callback"));
   EXPECT_EQ(file_exists(s.songhop.beside("spotify_login")), c.status == 0);
   if (c.status != 0) {
     EXPECT_TRUE(requests_of(request_log(server), "spotify-api").empty());
@@ -209,10 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "\tThe login was not completed in the browser (access_denied): nothing was saved, log in again "
                     "with --login...",
                     "200\n"},
-        ending_case{"ForgedState", "forge", 1,
-                    "\tThe login address got an answer that does not belong to this login (its state does not "
-                    "match), so it was not used: nothing was saved, log in again with --login...",
-                    "400\n"},
+        // An answer with another state is turned away and the login waits on for its own.
+        ending_case{"ForgedStateFirst", "forge", 0, "\t7 of 9 Songs Converted...", "400\n200\n"},
+        // Spotify asks for a longer wait at the code exchange than a run makes: the browser
+        // hears so at once, and the run ends with the wait.
+        ending_case{"RateLimitedExchange", "approve", 1,
+                    "\tSpotify asks to wait 3600 seconds (about 60 minutes) before its next answer (rate limit), "
+                    "try again then...",
+                    "503\n", {"--retry-after", "3600", "--fault-at", "spotify-accounts:429:3"},
+                    "Spotify asks to wait 3600 seconds"},
         ending_case{"AnotherPathFirst", "wrong_path", 0, "\t7 of 9 Songs Converted...", "404\n200\n"}),
     [](const ::testing::TestParamInfo<ending_case>& info) { return std::string(info.param.name); });
 

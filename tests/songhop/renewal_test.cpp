@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<renewal_case>& info) { return std::string(info.param.name); });
 
 // A given token that expires in the loop with no client that can renew it ends the run. What
-// was found so far stays in the caches; no result file is written.
+// was found so far stays in the caches, and the songs done are written to the result files.
 struct ending_case {
   const char* name;
   std::vector<std::string> client;  // flags added to the given token
@@ -87,13 +87,16 @@ TEST_P(RenewalFails, EndsTheRunKeepingTheCaches) {
   args.insert(args.end(), c.client.begin(), c.client.end());
   program_result r = songhop.run(server, args);
   EXPECT_EQ(r.status, 1);
-  std::string message = "\n" + c.message + "\n";
+  std::string message =
+      "\n" + c.message + "\n\tThe result files hold the 2 songs done before the run stopped (2 converted)...\n";
   EXPECT_EQ(output_end(r, message.size()), message) << r.output;
-  EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
-  // Two requests were left for the first two songs' albums.
+  // Two requests were left for the first two songs' albums: their results are written, and
+  // the songs not reached are in neither file.
   std::vector<std::string> converted = road_trip_results().converted;
-  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")),
-            std::vector<std::string>(converted.begin(), converted.begin() + 2));
+  const std::vector<std::string> done(converted.begin(), converted.begin() + 2);
+  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_converted.txt"});
+  EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")), done);
+  EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")), done);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -120,14 +120,20 @@ TEST(Listener, OnlyTheRedirectWithThisLoginsStateCompletesIt) {
   spy_login_result__ login = login_with(visit, 0, 60, [](visit__& v, const std::string& base, const std::string& state) {
     get(v, base + "/favicon.ico");
     get(v, base + "/callback?state=" + state);  // neither code nor error
+    // Stray answers (an old tab, a web page) with another state or none: turned away, and the
+    // login waits on.
+    get(v, base + "/callback?code=AQxyz&state=forged");
+    get(v, base + "/callback?code=AQxyz");
+    get(v, base + "/callback?error=access_denied&state=forged");
     approve(v);
     // Once the login has its outcome, nothing more is taken: turned away or not listened to.
     get(v, base + "/callback?code=again&state=" + state);
   });
   ASSERT_EQ(login.outcome, spy_login_result__::granted) << login.error;
-  ASSERT_EQ(visit.statuses.size(), 5u);
-  EXPECT_EQ(std::vector<int>(visit.statuses.begin(), visit.statuses.begin() + 4), (std::vector<int>{404, 400, 302, 200}));
-  EXPECT_TRUE(visit.statuses[4] == 409 || visit.statuses[4] == 0) << visit.statuses[4];
+  ASSERT_EQ(visit.statuses.size(), 8u);
+  EXPECT_EQ(std::vector<int>(visit.statuses.begin(), visit.statuses.begin() + 7),
+            (std::vector<int>{404, 400, 400, 400, 400, 302, 200}));
+  EXPECT_TRUE(visit.statuses[7] == 409 || visit.statuses[7] == 0) << visit.statuses[7];
   EXPECT_FALSE(visit.fell_back);
   EXPECT_EQ(member(visit.address, "redirect_uri"),
             url_encoder("http://127.0.0.1:" + std::to_string(visit.port) + "/callback"));
@@ -183,8 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
     Redirects, ListenerEnding,
     ::testing::Values(
         ending_case{"Declined", "error=access_denied&state=STATE", spy_login_result__::declined, 200, "access_denied"},
-        ending_case{"ForgedState", "code=AQxyz&state=forged", spy_login_result__::state_mismatch, 400, ""},
-        ending_case{"NoState", "code=AQxyz", spy_login_result__::state_mismatch, 400, ""},
         ending_case{"ErrorWithMarkup", "error=%3Cscript%3Ex&state=STATE", spy_login_result__::declined, 200,
                     "<script>x"},
         ending_case{"UnknownCode", "code=AQxyz&state=STATE", spy_login_result__::refused, 400,

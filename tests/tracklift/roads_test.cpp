@@ -209,17 +209,25 @@ TEST(tracklift_roads, a_token_that_expires_at_the_isrc_search_is_renewed_and_the
   EXPECT_EQ(searches, (std::vector<std::string>{"401", "200"}));
 }
 
+// The first song comes from the song cache; the second needs the companion, which never
+// answers: the run ends there, and the song done before is written to the result files.
 TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_port) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   tracklift_install install;
   write_script(install.beside("tracklift_companion/companion_server.real"), "while :; do sleep 1; done");
+  const std::string first = track_link("e3QfnOQSvSlYjXX1yFeAUY") + "|" + album_song_links(server, "30100001")[0];
+  std::filesystem::create_directories(install.beside("sources_tracklift"));
+  std::ofstream(install.beside("sources_tracklift/songs.txt")) << first;
   const std::string port = std::to_string(free_loopback_port());
   program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()},
                                  {{"COMPANION_PORT", port}});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 120), "\n\tThe companion server did not answer on port " + port + " ")) << r.output;
-  EXPECT_FALSE(file_exists(install.started("Saavn Trip_converted.txt")));
+  EXPECT_TRUE(holds(output_end(r, 250), "\n\tThe companion server did not answer on port " + port + " ")) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 90), "\n\tThe result files hold the 1 song done before the run stopped (1 converted)...\n"))
+      << output_end(r, 300);
+  EXPECT_EQ(file_lines(install.started("Saavn Trip_converted.txt")), std::vector<std::string>{first});
+  EXPECT_FALSE(file_exists(install.started("Saavn Trip_failed.txt")));
   EXPECT_EQ(install.companion_starts().size(), 1u);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
 }
