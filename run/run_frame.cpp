@@ -192,6 +192,33 @@ void choose_token_and_read(bool login, const std::string& link, spotify_session_
   if (!read_with(link, tracks, session, name)) exiting("\tERROR... access token has expired", true);
 }
 
+// A renewed login that could not be saved is said at once, and once: the user learns before
+// the run ends that the next one will need --login. During the loop the display makes way
+// for the line and is drawn again below it.
+void say_if_login_unsaved(const spotify_session__& session, progress_bar_param* bar) {
+  static bool said = false;
+  if (!session.login_unsaved || said) return;
+  said = true;
+  const std::string line = "\tThe renewed login could not be saved in " +
+                           without_control_chars(login_file) +
+                           ": the one saved there no longer works, the next run will need --login...\n\n";
+  if (!bar || !bar->enabled || bar->ended) {
+    std::cout << line << std::flush;
+    return;
+  }
+  const int current = bar->current;
+  const int total = bar->total;
+  const std::string status = bar->status_text;
+  const std::string item = bar->item_text;
+  bar->end();
+  std::cout << line << std::flush;
+  bar->total = total;
+  bar->current = current;
+  bar->status_text = status;
+  bar->item_text = item;
+  bar->update(0);
+}
+
 // Spotify cannot answer in this run (spotify_stop.h): the run ends with the reason.
 [[noreturn]] void end_run(const spotify_stop__& stop) { exiting(spotify_stop_message(stop), true); }
 
@@ -302,6 +329,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   } catch (const no_answer__&) {
     exiting("\tSpotify did not answer the access token request, try again later...", true);
   }
+  say_if_login_unsaved(session, nullptr);
   if (session.client.empty()) session.client = read_credential(client_file);
   if (tracks.empty()) exiting("\tPlaylist is EMPTY...", true);
 
@@ -341,6 +369,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       stopped = stop.message;
       break;
     }
+    say_if_login_unsaved(session, &bar);
     if (bar.enabled && profile.found_status_only && found != found_before) {
       bar.status_text = "Found : " + std::to_string(found);
       bar.update(0);
@@ -358,6 +387,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     else
       bar.end();  // no closing drawing: the song in flight was not done
   }
+  say_if_login_unsaved(session, nullptr);  // a renewal in the song that stopped the run
 
   change_directory(start_folder);
   std::vector<std::string> links;

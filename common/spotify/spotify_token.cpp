@@ -75,7 +75,8 @@ void spy_renew_token(spotify_session__& session) {
     if (!grant.granted) throw spotify_stop__{spotify_stop__::login_refused, 0, grant.error};
     session.token = grant.access_token;
     if (!grant.refresh_token.empty()) session.refresh_token = grant.refresh_token;
-    if (session.keep_login) save_login(login_file, {session.login_client_id, session.refresh_token});
+    if (session.keep_login && !save_login(login_file, {session.login_client_id, session.refresh_token}))
+      session.login_unsaved = true;
     return;
   }
   if (session.client.empty()) throw spotify_stop__{spotify_stop__::expired_in_run};

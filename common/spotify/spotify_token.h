@@ -24,6 +24,9 @@ struct spotify_session__ {
   std::string login_client_id;
   std::string refresh_token;
   bool keep_login = false;  // each rotated refresh token is saved into login_file at once
+  // A rotated refresh token could not be saved: the one in login_file is spent, so the next
+  // run will need to log in again. The run frame tells the user at once.
+  bool login_unsaved = false;
 };
 
 // A token from the client-credentials grant. Empty when the client cannot be sent (a
@@ -42,8 +45,9 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
 
 // Replaces session.token with a new one. With a login: from its refresh token, the rotated
 // refresh token taking the old one's place (saved into login_file when keep_login is set, since
-// the old one no longer works); a refused one is tried again with the refresh token another
-// run saved meanwhile, if any; throws spotify_stop__ login_refused when it is refused.
+// the old one no longer works; login_unsaved is set when that fails); a refused one is tried
+// again with the refresh token another run saved meanwhile, if any; throws spotify_stop__
+// login_refused when it is refused.
 // Otherwise from session.client, saved into token_file and client_file when session.save is
 // set; throws spotify_stop__ (spotify_stop.h) expired_in_run when no client is known,
 // no_token_from_client when the client gets no token. no_answer__ passes through (the

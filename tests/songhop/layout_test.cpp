@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "other_user.h"
 #include "sample_catalogue.h"
 #include "songhop_install.h"
 #include "tmux_session.h"
@@ -133,50 +132,18 @@ INSTANTIATE_TEST_SUITE_P(Sample, UnusableFolder,
                                            unusable_case{"NoHome", "", ""}),
                          [](const ::testing::TestParamInfo<unusable_case>& info) { return std::string(info.param.name); });
 
-// Root writes to any folder whatever its mode, so when the tests run as root (as in CI) the
-// program runs as the unprivileged user 65534 through setpriv, and the folders it is to
-// write to are given to that user; otherwise the program's folder is made read-only.
-constexpr unsigned other_user = 65534;
-
-bool as_root() { return ::geteuid() == 0; }
-
-std::vector<std::string> as_other_user() {
-  return {"setpriv", "--reuid=" + std::to_string(other_user), "--regid=" + std::to_string(other_user),
-          "--clear-groups", "--"};
-}
-
-// Runs the copy as program_install::run does, as the other user when this is root.
-program_result run_unprivileged(const songhop_install& songhop, const fakeweb_server& server,
-                                const std::vector<std::string>& args, const environment_list& overrides) {
-  for (const auto& [name, value] : songhop.environment(server, overrides)) setenv(name.c_str(), value.c_str(), 1);
-  std::vector<std::string> argv = as_root() ? as_other_user() : std::vector<std::string>();
-  argv.push_back(songhop.exe());
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(songhop.start_folder.path());
-  program_result r = run_program(argv);
-  std::filesystem::current_path(here);
-  return r;
-}
-
 // A portable copy in a folder it cannot write to keeps nothing elsewhere instead: the run ends
-// naming the folder.
+// naming the folder. As root the program runs as another user (other_user.h); otherwise the
+// program's folder is made read-only.
 TEST(PortableLayout, InAFolderItCannotWriteToEndsTheRunNamingIt) {
-  if (as_root()) {
-    std::vector<std::string> probe = as_other_user();
-    probe.push_back("true");
-    if (run_program(probe).status != 0) GTEST_SKIP() << "setpriv cannot change to user " << other_user << " here";
-  }
+  if (!other_user_available()) GTEST_SKIP() << "setpriv cannot change to user " << other_user_id << " here";
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
   temp_folder user_folder;
-  ASSERT_EQ(::chmod(songhop.program_folder.path().c_str(), as_root() ? 0755 : 0555), 0);
-  if (as_root()) {
-    for (const temp_folder* folder : {&songhop.start_folder, &songhop.key_folder, &user_folder}) {
-      ASSERT_EQ(::chown(folder->path().c_str(), other_user, other_user), 0) << folder->path();
-    }
-  }
+  ASSERT_EQ(::chmod(songhop.program_folder.path().c_str(), running_as_root() ? 0755 : 0555), 0);
+  for (const temp_folder* folder : {&songhop.start_folder, &songhop.key_folder, &user_folder})
+    ASSERT_TRUE(hand_over(folder->path())) << folder->path();
 
   program_result r = run_unprivileged(songhop, server, {road_trip, "--client", sample_client()},
                                       {{"HOME", user_folder.path()}, {"XDG_STATE_HOME", ""}, {"XDG_CACHE_HOME", ""}});

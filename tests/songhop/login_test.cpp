@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <json/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "closed_port.h"
 #include "curl_call.h"
+#include "other_user.h"
 #include "process_watch.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
@@ -286,6 +289,44 @@ TEST(Login, RunsAtTheSameTimeShareTheSavedLogin) {
   s.forget_run();
   program_result after = s.run(server, {road_trip}, "approve");
   EXPECT_EQ(after.status, 0) << after.output;
+}
+
+// A renewed login that cannot be saved (the saved login may be read but not replaced: the
+// install folder lets others make files but not replace this one, root's) is said at once,
+// before the songs, and once, though every renewal of the run meets it: the refresh token
+// saved before is spent, so the next run will need --login.
+TEST(Login, ARenewedLoginThatCannotBeSavedIsSaidAtOnce) {
+  if (!running_as_root()) GTEST_SKIP() << "a file another user may read but not replace needs root to make";
+  if (!other_user_available()) GTEST_SKIP() << "setpriv cannot change to user " << other_user_id << " here";
+  fakeweb_server server({"--personal-tier", "--token-expires-after", "5"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  login_setup s;
+  for (const temp_folder* folder :
+       {&s.songhop.program_folder, &s.songhop.start_folder, &s.songhop.key_folder, &s.browser_folder})
+    ASSERT_TRUE(hand_over(folder->path())) << folder->path();
+  program_result first = run_unprivileged(s.songhop, server, login_args(), s.environment("approve"));
+  ASSERT_EQ(first.status, 0) << first.output;
+  s.forget_run();
+  const std::string login = s.songhop.beside("spotify_login");
+  const std::string saved = file_text(login);
+  ASSERT_EQ(::chown(login.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(login.c_str(), 0644), 0);
+  ASSERT_EQ(::chown(s.songhop.program_folder.path().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(s.songhop.program_folder.path().c_str(), 01777), 0);
+
+  program_result r = run_unprivileged(s.songhop, server, {road_trip}, s.environment("approve"));
+  ::chmod(s.songhop.program_folder.path().c_str(), 0700);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  const std::string said = "\tThe renewed login could not be saved in " + login +
+                           ": the one saved there no longer works, the next run will need --login...\n";
+  const std::size_t at = r.output.find(said);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(said, at + 1), std::string::npos) << "said once";
+  EXPECT_LT(at, r.output.find("Processing :")) << r.output;
+  std::vector<std::string> accounts = requests_of(request_log(server), "spotify-accounts");
+  EXPECT_GE(std::count(accounts.begin(), accounts.end(), token_granted), 3) << "renewed at the start and in the loop";
+  EXPECT_EQ(file_text(login), saved);
 }
 
 // With no client given or saved, the login asks for the app's Client ID.
