@@ -1,9 +1,8 @@
 // tracklift against hostile and broken answers: links that are not JioSaavn's, covers that
-// are no whole image or share a name, services that are busy, folders that cannot be
-// written, and other runs of the same install at the same time.
+// are no whole image or share a name, folders that cannot be written, and other runs of the
+// same install at the same time.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,40 +83,6 @@ TEST(tracklift_hostile, only_jiosaavn_song_links_are_results_also_when_read_back
   EXPECT_TRUE(holds(again.output, "\n\t3 of 10 songs converted...\n")) << output_end(again, 300);
   EXPECT_EQ(file_lines(install.started("Hostile Links_converted_2.txt")), found);
   expect_no_foreign_text(file_lines(install.started("Hostile Links_converted_2.txt")));
-}
-
-struct saavn_trip_case {
-  std::vector<std::string> fakeweb_options;
-  std::string summary;  // the end of the output
-};
-
-// Saavn Trip (6 of 7 found when all is well) against the fakeweb options of each case.
-void run_saavn_trip(const std::vector<saavn_trip_case>& cases) {
-  for (const saavn_trip_case& c : cases) {
-    std::string name;
-    for (const std::string& option : c.fakeweb_options) name += option + " ";
-    fakeweb_server server(c.fakeweb_options);
-    ASSERT_TRUE(server.running()) << server.error_output();
-    tracklift_install install;
-    program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
-    EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
-    EXPECT_TRUE(holds(output_end(r, c.summary.size()), c.summary)) << name << "\n" << output_end(r, 300);
-  }
-}
-
-const std::string not_checked = " could not be checked: a service did not answer, try again later...\n";
-
-// "Busy" (429) from the JSON API (the first song's search and album read), the web site (the
-// album page of the site search's hit), the image server and the image proxy: waited out as
-// Retry-After says, then asked again. A wait too long for a run leaves the song unchecked at
-// once.
-TEST(tracklift_hostile, busy_is_never_not_found) {
-  run_saavn_trip({
-      {{"--fault-at", "jiosaavn-api:429:1,2", "--fault-at", "jiosaavn-web:429:3", "--fault-at", "scdn:429:1",
-        "--fault-at", "image-proxy:429:1"},
-       "\n\t6 of 7 songs converted...\n"},
-      {{"--retry-after", "3600", "--fault-at", "jiosaavn-api:429:1"}, "\n\t5 of 7 songs converted...\n\t1 song" + not_checked},
-  });
 }
 
 // The cover files an install keeps, with their bytes.

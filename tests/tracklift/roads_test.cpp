@@ -1,6 +1,7 @@
 // tracklift's other roads as the user meets them: the debug lines and --chrome-search, the
 // start-up check of the browser, names full of shell and path characters, a run that needs
-// nothing from JioSaavn, services that fail once or for good, a companion that never answers.
+// nothing from JioSaavn, services that fail once, are busy or stay down, a companion that
+// never answers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -173,6 +174,13 @@ TEST(tracklift_roads, a_service_that_fails_once_is_asked_again) {
       {{"--proxy-fail-at", "1,3"}, {}, "\n\t6 of 7 songs converted...\n"},
       // An album search answer nested deeper than the parser goes: no answer, asked again.
       {{"--fault-at", "jiosaavn-api:deep:1"}, {}, "\n\t6 of 7 songs converted...\n"},
+      // "Busy" (429) from the JSON API (the first song's search and album read), the web site
+      // (the site search hit's album page), the image server and the image proxy: waited out
+      // as Retry-After says, then asked again.
+      {{"--fault-at", "jiosaavn-api:429:1,2", "--fault-at", "jiosaavn-web:429:3", "--fault-at", "scdn:429:1",
+        "--fault-at", "image-proxy:429:1"},
+       {},
+       "\n\t6 of 7 songs converted...\n"},
   });
 }
 
@@ -180,6 +188,8 @@ TEST(tracklift_roads, services_that_stay_down_leave_songs_unchecked_not_missing)
   run_saavn_trip({
       {{"--jiosaavn-api-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t7 songs" + not_checked},
       {{"--fault-every", "jiosaavn-api:deep:1"}, {}, "\n\tConversion failed badly...\n\t7 songs" + not_checked},
+      // Busy for longer than a run waits: the song is not checked at once.
+      {{"--retry-after", "3600", "--fault-at", "jiosaavn-api:429:1"}, {}, "\n\t5 of 7 songs converted...\n\t1 song" + not_checked},
       // Every JioSaavn cover comes through the proxy; only "Letter of the Station" is
       // known to be nowhere.
       {{"--proxy-fail-every", "1"}, {}, "\n\tConversion failed badly...\n\t6 songs" + not_checked},
