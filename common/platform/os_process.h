@@ -1,5 +1,6 @@
 // Starting other programs: always directly, never through a shell.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ process_result__ platform_run_bounded(const std::vector<std::string>& argv, int 
 // it when wait is set. Its process id, or -1.
 int platform_start_detached(const std::vector<std::string>& argv, const std::string& folder,
                             bool wait);
+// Writes line and a line end on standard output; a reader that is gone costs nothing.
+bool platform_write_output_line(const std::string& line);
 // The id of this process.
 int platform_process_id();
 // Blanks one of the process's own arguments (an element of main's argv) where the system
@@ -46,7 +49,9 @@ bool platform_adopt_orphans();
 // Ids of the live processes below pid: children, their children, and so on.
 std::vector<int> platform_descendants(int pid);
 // Asks each process to end (SIGTERM), waits up to grace_ms for them to go, then kills the
-// rest (SIGKILL). Ended children of this process are collected.
+// rest (SIGKILL). Only processes that are still below this one are signalled: an id listed
+// a moment ago may belong to another process by now. Ended children of this process are
+// collected.
 void platform_end_processes(const std::vector<int>& pids, int grace_ms);
 // The same for pid and every process below it.
 void platform_end_process_tree(int pid, int grace_ms);
@@ -62,3 +67,34 @@ bool platform_is_superuser();
 void platform_hold_stop_signals();
 // Waits up to timeout_ms; true when a stop signal came.
 bool platform_wait_stop_signal(int timeout_ms);
+
+// ---- A program in a session of its own, and all it starts (tracklift's companion) ---------
+struct session_process__ {
+  int pid = -1;
+  int handle = -1;  // the process held (a pidfd): nothing sent through it reaches another
+  int output = -1;  // the reading end of its standard output
+};
+// Starts argv[0] (looked up in PATH when it holds no "/") in folder, in a session of its own,
+// standard input and error on /dev/null, standard output to us. environment ("NAME=value"
+// entries) is added to ours, replacing ours of the same names: the way to hand it a secret.
+// The pid is -1 when it could not be started.
+session_process__ platform_start_session(const std::vector<std::string>& argv, const std::string& folder,
+                                         const std::vector<std::string>& environment);
+// True until the program ends.
+bool platform_session_running(const session_process__& process);
+// The next line the program writes on its standard output, waited for at most timeout_ms;
+// false when none came, or it closed its output.
+bool platform_session_line(const session_process__& process, std::string& line, int timeout_ms);
+// Ends every process of the program's session, the program too (SIGTERM, SIGKILL for what is
+// left after grace_ms), collects the program and lets go of it. Nothing outside that session
+// is signalled: the program is collected only afterwards, so that its id, which names the
+// session, cannot pass to another process before.
+void platform_end_session(session_process__& process, int grace_ms);
+
+// ---- Work in a copy of this process ---------------------------------------------------------
+// Runs work in a short-lived copy of this process whose memory may grow by memory_bytes at
+// most, for timeout_ms at most. True, with what work returned, when it ended that way; false
+// when it crashed, ran out of memory or time, or threw: a fault in work costs only the copy.
+// work must do nothing that waits for another thread of this process (the copy has none).
+bool platform_run_apart(const std::function<std::string()>& work, long long memory_bytes, int timeout_ms,
+                        std::string& result);

@@ -235,6 +235,18 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
   return static_cast<int>(pid);
 }
 
+bool platform_write_output_line(const std::string& line) {
+  std::string whole = line + "\n";
+  std::size_t written = 0;
+  while (written < whole.size()) {
+    ssize_t n = write_no_sigpipe(STDOUT_FILENO, whole.data() + written, whole.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 int platform_process_id() { return static_cast<int>(::getpid()); }
 
 // /proc/PID/cmdline and ps read the argument strings from the process's memory: once they
