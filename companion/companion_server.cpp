@@ -1,6 +1,7 @@
 #include "companion_server.h"
 
 #include <httplib.h>
+#include <sodium.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "compare_request.h"
 #include "page_browser.h"
 #include "os_files.h"
+#include "os_network.h"
 #include "os_process.h"
 #include "search_address.h"
 
@@ -25,9 +27,20 @@ void plain(httplib::Response& res, int status, const std::string& text) {
   res.set_content(text, "text/plain; charset=utf-8");
 }
 
+// Compared in constant time: how long a refusal takes tells nothing of the key.
+bool carries_key(const httplib::Request& req, const std::string& key) {
+  const std::string given = req.get_header_value("X-Companion-Key");
+  return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
+}
+
 }  // namespace
 
 int run_companion(const companion_options__& options) {
+  // A key of 128 bits at least: the starter makes 256.
+  if (options.key.size() < 32) {
+    std::fprintf(stderr, "companion_server: no key was handed over in TRACKLIFT_COMPANION_KEY\n");
+    return 1;
+  }
   // Before any thread starts, so that every thread leaves the stop signals to the watch below.
   platform_hold_stop_signals();
   platform_adopt_orphans();
@@ -44,6 +57,13 @@ int run_companion(const companion_options__& options) {
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+  // Not the library's default options, which share the port with any other listener that asks.
+  server.set_socket_options([](socket_t socket) { platform_listener_options(socket); });
+  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/" || carries_key(req, options.key)) return httplib::Server::HandlerResponse::Unhandled;
+    plain(res, 403, "REFUSED|this server answers only the program that started it");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server.Get("/", [](const httplib::Request&, httplib::Response& res) { plain(res, 200, "LISTENING"); });
   server.Get("/img-compare", [&](const httplib::Request& req, httplib::Response& res) {
     std::string raw;
@@ -75,6 +95,7 @@ int run_companion(const companion_options__& options) {
     return 1;
   }
   std::thread serving([&] { server.listen_after_bind(); });
+  platform_write_output_line("LISTENING");
 
   while (!kill_requested && !platform_wait_stop_signal(watch_period_ms) &&
          platform_parent_process_id() == starter)

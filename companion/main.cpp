@@ -1,7 +1,10 @@
-// companion_server BROWSER: tracklift's companion server (companion_server.h).
+// companion_server BROWSER: tracklift's companion server (companion_server.h), handed its key
+// in TRACKLIFT_COMPANION_KEY.
 #include <cstdio>
+#include <cstdlib>
 
 #include "companion_server.h"
+#include "os_process.h"
 #include "settings.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +13,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   companion_options__ options;
+  const char* key = std::getenv("TRACKLIFT_COMPANION_KEY");
+  options.key = key ? key : "";
+  platform_forget_environment("TRACKLIFT_COMPANION_KEY");
   options.port = settings().companion_port;
   options.browser = argv[1];
   options.jiosaavn_web_url = settings().jiosaavn_web_url;

@@ -10,8 +10,10 @@
 extern std::string chrome_exe;
 
 // Starts the companion in the current folder (the one the cover paths are relative to) on
-// the first call, and waits for it to answer "LISTENING". A companion that does not answer
-// within about 20 seconds ends the run: run_stop__ (run_stop.h) naming the port.
+// the first call, handing it a fresh key in its environment, which every request then
+// carries. It is trusted once it says it holds the port, answers "LISTENING" and answers a
+// request with the key as only it can; one that ends first (the port is taken) or is not
+// trusted within about 20 seconds ends the run: run_stop__ (run_stop.h) naming the port.
 void start_server();
 // Whether the companion was started in this run.
 bool server_started();
@@ -22,11 +24,11 @@ int compare_covers(const std::vector<std::string>& spotify_paths, const std::str
 // The page at address as the browser shows it; empty when the companion refused it.
 std::string rendered_page(const std::string& address);
 // Both throw no_answer__ when the companion gave no answer (or its browser could not load
-// the page, or the page built nothing in time); a companion that died is started again by
-// the next start_server.
+// the page, or the page built nothing in time), or ended meanwhile: then what answered may be
+// another program. A companion that ended is started again by the next start_server.
 
 // The program's steps at exit: the temporary cover file goes, and a companion that was
-// started is told to end (and ended when it does not).
+// started is told to end (and ended, with what it started, when it does not).
 void tracklift_exit_steps();
 
 // The position in a comparison answer "SUCCESS|k" (k a number from 0); -1 for any other answer.

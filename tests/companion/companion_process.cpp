@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "os_process.h"
+#include "os_protect.h"
 #include "tmux_session.h"
 
 extern char** environ;
@@ -72,11 +73,16 @@ int free_loopback_port() {
   return port;
 }
 
-companion_process::companion_process(const companion_start__& start) {
+std::string fresh_companion_key() { return platform_random_hex(32); }
+
+std::vector<std::string> key_header(const std::string& key) { return {"-H", "X-Companion-Key: " + key}; }
+
+companion_process::companion_process(const companion_start__& start) : key_(start.key) {
   port_ = start.port > 0 ? start.port : free_loopback_port();
   std::map<std::string, std::string> all = start.settings;
   all["COMPANION_PORT"] = std::to_string(port_);
   all.emplace("TMPDIR", tmp_.path());
+  if (!key_.empty()) all["TRACKLIFT_COMPANION_KEY"] = key_;
   std::vector<std::string> env = environment_with(all);
   std::vector<std::string> argv = {COMPANION_SERVER_EXE, start.browser};
   if (start.through_starter) argv.insert(argv.begin(), COMPANION_STARTER_EXE);
@@ -133,7 +139,7 @@ companion_process::~companion_process() {
 }
 
 http_reply companion_process::get(const std::string& path_and_query) const {
-  return curl_call(base() + path_and_query);
+  return curl_call(base() + path_and_query, key_header(key_));
 }
 
 int companion_process::wait_end(int deadline_ms) {

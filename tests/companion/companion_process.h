@@ -13,6 +13,10 @@
 
 // A loopback port that was free a moment ago (bound to port 0, then let go).
 int free_loopback_port();
+// 64 random hexadecimal digits, as tracklift makes a companion's key.
+std::string fresh_companion_key();
+// The header that carries a key, as curl arguments.
+std::vector<std::string> key_header(const std::string& key);
 
 struct companion_start__ {
   std::map<std::string, std::string> settings;  // environment: JIOSAAVN_WEB_URL, ...
@@ -20,6 +24,8 @@ struct companion_start__ {
   // Started by the starter program instead of this process, so that the starter can be
   // killed under it.
   bool through_starter = false;
+  // The key its starter hands it in its environment; empty: none handed.
+  std::string key = fresh_companion_key();
   std::string browser = "/usr/bin/chromium";
 };
 
@@ -41,7 +47,8 @@ class companion_process {
   const temp_folder& folder() const { return folder_; }
   // Its TMPDIR: what it and its browser leave there is seen here.
   const temp_folder& tmp_folder() const { return tmp_; }
-  // A GET through the real curl.
+  const std::string& key() const { return key_; }
+  // A GET through the real curl, with the key.
   http_reply get(const std::string& path_and_query) const;
   // Waits at most deadline_ms for the program to end: its exit status (128 + N when killed
   // by signal N), or -2 when it is still running.
@@ -52,6 +59,7 @@ class companion_process {
  private:
   temp_folder folder_;
   temp_folder tmp_;
+  std::string key_;
   int port_ = 0;
   int pid_ = -1;
   int starter_pid_ = -1;

@@ -61,7 +61,9 @@ TEST(companion_lifetime, listening_and_404_for_anything_else) {
   EXPECT_EQ(hello.body, "LISTENING");
   for (const char* path : {"/nothing", "/kill-server", "/kill-server/OTHER", "/img-compare/x", "/LISTENING"})
     EXPECT_EQ(companion.get(path).status, 404) << path;
-  EXPECT_EQ(curl_call(companion.base() + "/kill-server/COMMAND_FROM_CPP", {"-X", "POST", "-d", ""}).status, 404);
+  std::vector<std::string> post = key_header(companion.key());
+  post.insert(post.end(), {"-X", "POST", "-d", ""});
+  EXPECT_EQ(curl_call(companion.base() + "/kill-server/COMMAND_FROM_CPP", post).status, 404);
   EXPECT_EQ(companion.wait_end(0), -2);
   // Nothing was started for these: no browser below it.
   EXPECT_TRUE(process_tree(companion.pid()).empty());
@@ -72,6 +74,10 @@ TEST(companion_lifetime, kill_request_ends_it_with_its_browser_and_folder) {
   companion_process companion({{{"JIOSAAVN_WEB_URL", pages.base()}}});
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::map<int, std::string> tree = browser_tree(companion, pages);
+  // The key stays with the companion: its browser is not handed it.
+  for (const auto& process : tree)
+    EXPECT_EQ(read_file("/proc/" + std::to_string(process.first) + "/environ").find(companion.key()), std::string::npos)
+        << process.second;
   companion.get("/kill-server/COMMAND_FROM_CPP");
   EXPECT_EQ(companion.wait_end(20000), 0) << companion.error_output();
   expect_all_gone(tree, companion);
@@ -97,7 +103,9 @@ TEST(companion_lifetime, a_kill_request_during_a_search_does_not_wait_for_the_pa
   ASSERT_TRUE(companion.listening()) << companion.error_output();
   std::map<int, std::string> tree = browser_tree(companion, pages);
   auto searching = std::async(std::launch::async, [&] {
-    return curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/never", {"--max-time", "40"});
+    std::vector<std::string> extra = key_header(companion.key());
+    extra.insert(extra.end(), {"--max-time", "40"});
+    return curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/never", extra);
   });
   ASSERT_TRUE(eventually([&] { return pages.requests("never") == 1; }, 20000));
   companion.get("/kill-server/COMMAND_FROM_CPP");
@@ -162,6 +170,56 @@ TEST(companion_lifetime, a_taken_port_is_named_and_ends_it_with_status_1) {
   EXPECT_NE(companion.error_output().find("port " + std::to_string(port)), std::string::npos)
       << companion.error_output();
   close(fd);
+}
+
+TEST(companion_lifetime, a_port_in_use_by_another_companion_is_not_shared) {
+  companion_process first;
+  ASSERT_TRUE(first.listening()) << first.error_output();
+  // (Its probe may well be answered, by the first.)
+  companion_process second({{}, first.port()});
+  EXPECT_EQ(second.wait_end(20000), 1);
+  EXPECT_NE(second.error_output().find("port " + std::to_string(first.port())), std::string::npos)
+      << second.error_output();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(first.get("/img-compare?paths=a.jpg|b.jpg").body.rfind("NO_MATCH|", 0), 0u);
+}
+
+TEST(companion_key, every_request_but_the_probe_needs_the_key_in_its_header) {
+  companion_process companion;
+  ASSERT_TRUE(companion.listening()) << companion.error_output();
+  const std::string key = companion.key();
+  EXPECT_EQ(curl_call(companion.base() + "/").body, "LISTENING");
+  struct way { const char* name; std::string query; std::vector<std::string> arguments; };
+  const way ways[] = {
+      {"no key", "", {}},
+      {"another key", "", key_header(fresh_companion_key())},
+      {"the key cut short", "", key_header(key.substr(0, key.size() - 1))},
+      {"the key and more", "", key_header(key + "0")},
+      {"the key in the query", "&key=" + key, {}},
+      {"the key in another header", "", {"-H", "Authorization: Bearer " + key}},
+      {"an empty key", "", {"-H", "X-Companion-Key;"}},
+  };
+  for (const char* path : {"/img-compare?paths=a.jpg|b.jpg", "/search?url=http://127.0.0.1:1/search/album/x",
+                           "/kill-server/COMMAND_FROM_CPP?x", "/nothing?x"}) {
+    for (const way& w : ways) {
+      http_reply reply = curl_call(companion.base() + path + w.query, w.arguments);
+      EXPECT_EQ(reply.status, 403) << path << ", " << w.name << ": " << reply.body;
+      EXPECT_EQ(reply.body.rfind("REFUSED|", 0), 0u) << path << ", " << w.name << ": " << reply.body;
+    }
+  }
+  EXPECT_EQ(companion.wait_end(0), -2);
+  EXPECT_EQ(companion.get("/img-compare?paths=a.jpg|b.jpg").body.rfind("NO_MATCH|", 0), 0u);
+  EXPECT_EQ(companion.get("/nothing").status, 404);
+  EXPECT_EQ(companion.get("/kill-server/COMMAND_FROM_CPP").body, "ENDING");
+  EXPECT_EQ(companion.wait_end(20000), 0);
+}
+
+TEST(companion_key, a_companion_handed_no_key_does_not_start) {
+  companion_start__ start;
+  start.key = "";
+  companion_process companion(start);
+  EXPECT_FALSE(companion.listening());
+  EXPECT_EQ(companion.wait_end(20000), 1);
+  EXPECT_NE(companion.error_output().find("TRACKLIFT_COMPANION_KEY"), std::string::npos) << companion.error_output();
 }
 
 }  // namespace

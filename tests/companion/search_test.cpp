@@ -88,13 +88,15 @@ TEST(companion_search, a_page_without_hits_answers_once_it_says_so) {
   // results" or the list can end the wait.
   companion_process companion(settings(pages, 2147483647));
   ASSERT_TRUE(companion.listening()) << companion.error_output();
-  http_reply reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Nothing%20Like%20It",
-                               {"--max-time", "30"});
+  std::vector<std::string> extra = key_header(companion.key());
+  extra.insert(extra.end(), {"--max-time", "30"});
+  http_reply reply =
+      curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Nothing%20Like%20It", extra);
   EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_TRUE(holds(reply.body, "No results found"));
   EXPECT_TRUE(holds(reply.body, "style=\"display: block;\"")) << reply.body;
   EXPECT_FALSE(holds(reply.body, "href=\"/album/"));
-  reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Drive", {"--max-time", "30"});
+  reply = curl_call(companion.base() + "/search?url=" + pages.base() + "/search/album/Drive", extra);
   EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_TRUE(holds(reply.body, drive.link)) << reply.body;
 }

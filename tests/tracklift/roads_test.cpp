@@ -4,9 +4,11 @@
 // never answers.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,9 +18,9 @@
 #include <thread>
 
 #include "companion_process.h"
-#include "tmux_session.h"
 #include "os_process.h"
 #include "sample_catalogue.h"
+#include "tmux_session.h"
 #include "tracklift_install.h"
 
 namespace {
@@ -239,6 +241,67 @@ TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_por
   EXPECT_EQ(file_lines(install.started("Saavn Trip_converted.txt")), std::vector<std::string>{first});
   EXPECT_FALSE(file_exists(install.started("Saavn Trip_failed.txt")));
   EXPECT_EQ(install.companion_starts().size(), 1u);
+  EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
+}
+
+TEST(tracklift_roads, a_stranger_on_the_companion_port_is_not_trusted_and_ends_the_run) {
+  // Answers as a companion would, to anything: "LISTENING" to the probe, a match to the rest.
+  httplib::Server stranger;
+  std::atomic<int> asked{0};
+  stranger.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    ++asked;
+    res.set_content(req.path == "/" ? "LISTENING" : "SUCCESS|0", "text/plain");
+  });
+  const int port = stranger.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { stranger.listen_after_bind(); });
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  struct row { const char* name; const char* companion; int asked; };
+  const row rows[] = {
+      // Not even asked: the companion could not have the port, so no key went out.
+      {"the companion", nullptr, 0},
+      // Asked, and found out by its answer to the key.
+      {"a companion that says it listens", "echo LISTENING; exec sleep 60", 2},
+  };
+  for (const row& r : rows) {
+    tracklift_install install;
+    if (r.companion) write_script(install.beside("tracklift_companion/companion_server.real"), r.companion);
+    asked = 0;
+    program_result run = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()},
+                                     {{"COMPANION_PORT", std::to_string(port)}});
+    EXPECT_EQ(asked.load(), r.asked) << r.name;
+    EXPECT_EQ(run.status, 1) << r.name << run.output;
+    EXPECT_TRUE(holds(output_end(run, 120), "\n\tThe companion server did not answer on port " + std::to_string(port) + " "))
+        << r.name << run.output;
+    EXPECT_FALSE(file_exists(install.started("Saavn Trip_converted.txt"))) << r.name;
+    EXPECT_EQ(file_text(install.beside("sources_tracklift/songs.txt")), "") << r.name;
+    EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << r.name;
+  }
+  stranger.stop();
+  serving.join();
+}
+
+TEST(tracklift_roads, the_browser_a_login_opened_outlives_the_run_and_its_companion) {
+  fakeweb_server server({"--personal-tier"});
+  ASSERT_TRUE(server.running()) << server.error_output();
+  tracklift_install install;
+  temp_folder browser_folder;
+  // A browser as users have one: it takes the login, and stays open.
+  const std::string browser = browser_folder.file("browser");
+  write_script(browser, "echo $$ > '" + browser_folder.file("pid") + "'\n'" LOGIN_BROWSER "' \"$1\"\nexec sleep 300");
+  program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--login", "--client", sample::client_id},
+                                 {{"SPOTIFY_LOGIN_PORT", "0"},
+                                  {"BROWSER", browser},
+                                  {"LOGIN_BROWSER", "approve"},
+                                  {"LOGIN_BROWSER_DIR", browser_folder.path()}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << r.output;
+  EXPECT_EQ(install.companion_starts().size(), 1u);
+  const int pid = std::atoi(file_text(browser_folder.file("pid")).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(platform_process_alive(pid));
+  ::kill(pid, SIGTERM);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
 }
 
