@@ -7,6 +7,7 @@
 #include "cover_image.h"
 #include "cover_match.h"
 #include "cover_print.h"
+#include "os_process.h"
 
 namespace {
 
@@ -85,15 +86,16 @@ bool raw_query_value(const std::string& target, const std::string& name, std::st
   return false;
 }
 
-std::string compare_covers_answer(const std::string& raw_value) {
-  std::vector<std::string> paths;
-  std::string reason;
-  if (!split_compare_paths(raw_value, paths, reason)) return "NO_MATCH|" + reason;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (!safe_relative_path(paths[i], reason))
-      return "NO_MATCH|path " + std::to_string(i + 1) + " " + reason;
-  }
+namespace {
 
+// The decoder is outside code run on outside files: it works in a copy of this process
+// that may take this much more memory (two decoded covers of the largest size, with the
+// decoder's own buffers, take about 200 MB) and this long (a few hundred ms at most).
+constexpr long long decoding_memory_max = 512LL * 1024 * 1024;
+constexpr int decoding_time_max_ms = 15000;
+
+std::string compare_cover_files(const std::vector<std::string>& paths) {
+  std::string reason;
   std::size_t last = paths.size() - 1;
   cover_image__ wanted, image;
   if (!read_cover(paths[last], wanted, reason))
@@ -126,5 +128,22 @@ std::string compare_covers_answer(const std::string& raw_value) {
                        ", " + std::to_string(closest_apart.hash_bits) + " hash bits and colour distance " +
                        fixed(closest_apart.colour) + " apart";
   if (!problem.empty()) answer += "; " + problem;
+  return answer;
+}
+
+}  // namespace
+
+std::string compare_covers_answer(const std::string& raw_value) {
+  std::vector<std::string> paths;
+  std::string reason;
+  if (!split_compare_paths(raw_value, paths, reason)) return "NO_MATCH|" + reason;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!safe_relative_path(paths[i], reason))
+      return "NO_MATCH|path " + std::to_string(i + 1) + " " + reason;
+  }
+  std::string answer;
+  if (!platform_run_apart([&] { return compare_cover_files(paths); }, decoding_memory_max, decoding_time_max_ms,
+                          answer))
+    return "NO_MATCH|the covers could not be decoded (the decoder failed or ran out of memory or time)";
   return answer;
 }

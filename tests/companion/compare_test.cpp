@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "artwork.h"
 #include "companion_process.h"
@@ -97,6 +98,16 @@ TEST_F(compare_test, names_from_outside_addresses_reach_the_right_file) {
   EXPECT_EQ(compare(companion, {drive, companion.folder().file("covers/jiosaavn/..jpg")}),
             "NO_MATCH|path 2 is not relative to the working folder");
   std::filesystem::remove(companion.folder().file("../outside.jpg"));
+}
+
+TEST_F(compare_test, a_cover_that_breaks_the_decoder_costs_its_comparison_only) {
+  std::string drive = spotify("album-drive");
+  std::ifstream crafted(COMPANION_FIXTURES "/huffman_overflow.jpg", std::ios::binary);
+  std::string overflow = put("covers/jiosaavn/overflow.jpg", std::string(std::istreambuf_iterator<char>(crafted), {}));
+  EXPECT_EQ(compare(companion, {drive, overflow}), "NO_MATCH|the last cover (path 2): the JPEG holds a broken Huffman table");
+  EXPECT_EQ(compare(companion, {overflow, drive}), "NO_MATCH|cover 0: the JPEG holds a broken Huffman table");
+  EXPECT_EQ(companion.wait_end(0), -2) << companion.error_output();
+  EXPECT_EQ(compare(companion, {drive, jiosaavn("album-drive")}), "SUCCESS|0");
 }
 
 }  // namespace

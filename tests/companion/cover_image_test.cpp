@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "compare_request.h"
 #include "temp_folder.h"
@@ -72,6 +73,15 @@ void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::size_t segment_length(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) * 256u + static_cast<unsigned char>(bytes[at + 1]);
+}
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(cover_image, jpeg_and_png_decode_to_rgb) {
   cover_image__ image;
   std::string reason;
@@ -97,6 +107,13 @@ TEST(cover_image, progressive_jpeg_decodes_like_its_baseline_original) {
   EXPECT_EQ(compare_covers_answer("baseline.jpg|progressive.jpg"), "SUCCESS|0");
 }
 
+TEST(cover_image, the_largest_covers_compare_within_the_limits_of_the_decoding) {
+  current_temp_folder folder;
+  put("largest.jpg", jpeg_bytes(cover_side_max));
+  put("small.jpg", jpeg_bytes(300));
+  EXPECT_EQ(compare_covers_answer("small.jpg|largest.jpg|largest.jpg"), "SUCCESS|1");
+}
+
 TEST(cover_image, broken_and_hostile_files_are_refused_with_a_reason) {
   std::string jpeg = jpeg_bytes(64);
   std::string png = png_bytes(64);
@@ -105,7 +122,9 @@ TEST(cover_image, broken_and_hostile_files_are_refused_with_a_reason) {
       {"empty", "", "the file is empty"},
       {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2), "cut short"},
       {"jpeg header only", jpeg.substr(0, 20), "unreadable JPEG header"},
-      {"png cut in half", png.substr(0, png.size() / 2), "does not decode"},
+      {"png cut in half", png.substr(0, png.size() / 2), "the PNG data is cut short"},
+      {"png chunk claiming 2 GB", png.substr(0, 33) + std::string("\x7F\xFF\xFF\xF0IDAT", 8) + png.substr(41),
+       "the PNG data is cut short"},
       {"html error page", "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
        "not a JPEG or PNG image"},
       {"json error", "{\"error\":\"Not Found\"}", "not a JPEG or PNG image"},
@@ -121,6 +140,48 @@ TEST(cover_image, broken_and_hostile_files_are_refused_with_a_reason) {
     EXPECT_NE(reason.find(r.reason), std::string::npos) << r.name << ": " << reason;
     EXPECT_TRUE(image.rgb.empty()) << r.name;
   }
+}
+
+// Files that lead the decoder out of bounds, refused before it reads them:
+// - huffman_overflow.jpg: the gradient at 64 x 64 (stb's writer, quality 90) with one more
+//   DHT segment after the first: DC table 0 declaring 255 codes of each length from 9 to 16,
+//   2040 in all, where a table holds at most 256. The decoder writes the table's code lists
+//   past their ends and then reads far out of bounds (a crash).
+// - undefined_huffman_table.jpg: a progressive file, found by scripts/fuzz-covers, whose
+//   second scan reads AC coefficients with table 1 before any AC table 1 is defined: the
+//   decoder takes whatever its memory holds for one (a crash).
+TEST(cover_image, a_jpeg_whose_huffman_tables_would_mislead_the_decoder_is_refused_unread) {
+  const std::string too_many = "the JPEG holds a broken Huffman table";
+  const std::string undefined = "a scan of the JPEG uses a Huffman table it does not define";
+  const std::string overflow = read_bytes(COMPANION_FIXTURES "/huffman_overflow.jpg");
+  const std::string progressive = read_bytes(COMPANION_FIXTURES "/gradient_progressive.jpg");
+  // The oversized table again, now between the scans of a progressive file.
+  std::string between_scans = progressive;
+  std::size_t extra = overflow.find("\xFF\xC4", overflow.find("\xFF\xC4") + 2);
+  std::size_t second_scan = progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2);
+  ASSERT_NE(second_scan, std::string::npos);
+  between_scans.insert(second_scan, overflow.substr(extra, 2 + segment_length(overflow, extra + 2)));
+  // A baseline file whose scan reads the first component's AC coefficients with table 3.
+  std::string baseline_undefined = jpeg_bytes(64);
+  baseline_undefined[baseline_undefined.find("\xFF\xDA") + 6] = '\x03';
+  struct row { const char* name; std::string bytes; std::string reason; };
+  const row rows[] = {
+      {"too many codes", overflow, too_many},
+      {"too many codes between scans", between_scans, too_many},
+      {"an undefined table in a progressive scan", read_bytes(COMPANION_FIXTURES "/undefined_huffman_table.jpg"), undefined},
+      {"an undefined table in a baseline scan", baseline_undefined, undefined},
+  };
+  for (const row& r : rows) {
+    cover_image__ image;
+    std::string reason;
+    EXPECT_FALSE(decode_cover(r.bytes, image, reason)) << r.name;
+    EXPECT_EQ(reason, r.reason) << r.name;
+  }
+  // Well-formed tables of both kinds still decode.
+  cover_image__ image;
+  std::string reason;
+  EXPECT_TRUE(decode_cover(progressive, image, reason)) << reason;
+  EXPECT_TRUE(decode_cover(jpeg_bytes(64), image, reason)) << reason;
 }
 
 TEST(cover_image, comparison_answers_name_the_broken_cover) {
