@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-extern char** environ;
+#include "os_spawn_posix.h"
 
 namespace {
 
@@ -33,26 +33,6 @@ bool high_pipe(int ends[2]) {
   close_fd(ends[0]);
   close_fd(ends[1]);
   return false;
-}
-
-std::vector<std::string> merged_environment(const std::vector<std::string>& changes) {
-  std::vector<std::string> out;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string text = *entry;
-    std::string name = text.substr(0, text.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& change : changes) replaced = replaced || change.compare(0, name.size(), name) == 0;
-    if (!replaced) out.push_back(text);
-  }
-  out.insert(out.end(), changes.begin(), changes.end());
-  return out;
-}
-
-std::vector<char*> pointers(const std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (const std::string& text : texts) out.push_back(const_cast<char*>(text.c_str()));
-  out.push_back(nullptr);
-  return out;
 }
 
 int remaining_ms(std::chrono::steady_clock::time_point deadline) {
@@ -89,8 +69,8 @@ piped_process__ platform_start_piped(const std::vector<std::string>& argv,
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   std::vector<std::string> env = merged_environment(environment);
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> env_pointers = pointers(env);
+  std::vector<char*> args = c_strings(argv);
+  std::vector<char*> env_pointers = c_strings(env);
   pid_t pid = -1;
   int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);

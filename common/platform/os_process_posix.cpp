@@ -15,16 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os_spawn_posix.h"
+
 extern char** environ;
 
 namespace {
-
-std::vector<char*> c_argv(const std::vector<std::string>& argv) {
-  std::vector<char*> out;
-  for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
 
 int exit_status(int wait_status) {
   if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
@@ -88,7 +83,7 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
   }
 
   pid_t pid = -1;
-  std::vector<char*> args = c_argv(argv);
+  std::vector<char*> args = c_strings(argv);
   int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close_fd(in_pipe[0]);
@@ -160,7 +155,7 @@ process_result__ platform_run_bounded(const std::vector<std::string>& argv, int 
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  std::vector<char*> args = c_argv(argv);
+  std::vector<char*> args = c_strings(argv);
   int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
@@ -222,7 +217,7 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
   pid_t pid = -1;
-  std::vector<char*> args = c_argv(argv);
+  std::vector<char*> args = c_strings(argv);
   int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
@@ -245,6 +240,26 @@ bool platform_write_output_line(const std::string& line) {
     written += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+std::vector<std::string> merged_environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> out;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    std::string name = text.substr(0, text.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& change : changes) replaced = replaced || change.compare(0, name.size(), name) == 0;
+    if (!replaced) out.push_back(text);
+  }
+  out.insert(out.end(), changes.begin(), changes.end());
+  return out;
+}
+
+std::vector<char*> c_strings(const std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (const std::string& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+  out.push_back(nullptr);
+  return out;
 }
 
 int platform_process_id() { return static_cast<int>(::getpid()); }

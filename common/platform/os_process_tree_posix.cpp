@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include "os_spawn_posix.h"
+
 extern char** environ;
 
 namespace {
@@ -148,9 +150,7 @@ std::vector<held__> hold_session(int session) {
 
 int platform_start_logged(const std::vector<std::string>& argv, const std::string& log_file) {
   if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = c_strings(argv);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -232,20 +232,8 @@ session_process__ platform_start_session(const std::vector<std::string>& argv, c
                                          const std::vector<std::string>& environment) {
   session_process__ process;
   if (argv.empty()) return process;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& added : environment)
-      replaced = replaced || added.compare(0, added.find('=') + 1, entry, 0, added.find('=') + 1) == 0;
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), environment.begin(), environment.end());
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<std::string> env = merged_environment(environment);
+  std::vector<char*> args = c_strings(argv), envp = c_strings(env);
 
   int out[2] = {-1, -1};
   if (::pipe2(out, O_CLOEXEC) != 0) return process;
