@@ -1,8 +1,11 @@
 // Paths and files, as the operating system names and keeps them. This folder holds every
 // system call of the programs (one header per concern, os_*.h, with its *_posix.cpp beside
 // it); the rest of the code holds no system calls and no #ifdef.
+// Paths cross this seam as UTF-8 on every system (on Windows the implementation speaks
+// UTF-16 to the system).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 extern const char path_separator;        // "/" here, "\\" on Windows
@@ -11,6 +14,10 @@ extern const bool drive_letter_paths;    // "C:\\" style roots
 
 // A file name (one path segment) holds at most this many bytes.
 extern const std::size_t file_name_max;
+// True when the system takes the name (one path segment) for a device rather than a file:
+// on Windows CON, PRN, AUX, NUL, COM1-9, LPT1-9 (also with an extension, in any case, with
+// blanks or dots after them); no name is on POSIX.
+bool platform_reserved_name(const std::string& name);
 
 // True when anything is at the path, a symbolic link included (also one that leads nowhere).
 bool platform_exists(const std::string& path);
@@ -30,12 +37,16 @@ bool platform_folder_writable(const std::string& folder);
 
 // Files that are written through the descriptor they were made or opened with, never
 // reopened by name and never through a symbolic link.
-using platform_file = int;  // a descriptor here; a HANDLE on Windows
+#ifdef _WIN32
+using platform_file = std::intptr_t;  // a HANDLE's value
+#else
+using platform_file = int;  // a descriptor
+#endif
 constexpr platform_file no_file = -1;
-// Makes a new file at path (O_CREAT|O_EXCL|O_NOFOLLOW) and opens it for writing: two
-// processes can never both make it, and nothing that is there already (a dangling symbolic
-// link included) is written through. taken (may be null) is set when something was there.
-// user_only: mode 0600.
+// Makes a new file at path (O_CREAT|O_EXCL|O_NOFOLLOW; CREATE_NEW on Windows) and opens it
+// for writing: two processes can never both make it, and nothing that is there already (a
+// dangling symbolic link included) is written through, nor a device. taken (may be null) is
+// set when something was there. user_only: mode 0600 (on Windows: only this user's access).
 platform_file platform_create_new_file(const std::string& path, bool user_only, bool* taken);
 // Opens a regular file for reading and appending, made as platform_create_new_file does
 // when missing; a symbolic link or anything but a regular file is refused. user_only: the
@@ -63,12 +74,17 @@ bool platform_replace_file(const std::string& path, const std::string& content, 
 
 // Only the owner may read and write the file; a symbolic link is not followed.
 bool platform_restrict_to_user(const std::string& path);
+// The version that an executable's version resource gives ("131.0.6778.85"); empty when it
+// has none, as always on POSIX, where a program is asked for its version instead.
+std::string platform_executable_version(const std::string& path);
 // The user's XDG base folders: the variable when it holds an absolute path, else under the
-// home folder (HOME); empty when neither is known.
+// home folder (HOME); empty when neither is known. On Windows: %LOCALAPPDATA% for the state
+// and the caches, %APPDATA% for the configuration (the variable when it holds an absolute
+// path, else the folder the system knows).
 // The configuration folder: $XDG_CONFIG_HOME, else ~/.config.
 std::string platform_config_directory();
 // A new folder only this user may enter, under the system's temporary folder ($TMPDIR, else
-// /tmp), its name starting with prefix; empty on failure.
+// /tmp; on Windows the user's TEMP), its name starting with prefix; empty on failure.
 std::string platform_make_temp_folder(const std::string& prefix);
 // The same under the system's own temporary folder (/tmp), whatever $TMPDIR says: a short
 // path, for a program that makes sockets in it (the path of a socket holds 107 bytes at most).

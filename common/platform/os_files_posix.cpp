@@ -243,3 +243,7 @@ std::string platform_make_short_temp_folder(const std::string& prefix) {
   if (!::mkdtemp(&pattern[0])) return "";
   return pattern;
 }
+
+bool platform_reserved_name(const std::string&) { return false; }
+
+std::string platform_executable_version(const std::string&) { return std::string(); }

@@ -14,7 +14,11 @@ bool platform_input_is_terminal();
 bool platform_read_hidden_line(std::string* line);
 
 // ---- Console ---------------------------------------------------------------------------
-using console_handle = int;  // standard output's descriptor here; a HANDLE on Windows
+#ifdef _WIN32
+using console_handle = std::intptr_t;  // standard output's HANDLE, as its value
+#else
+using console_handle = int;  // standard output's descriptor
+#endif
 
 console_handle platform_console();
 bool platform_is_terminal(console_handle console);
