@@ -1,7 +1,9 @@
 // The terminal: standard input read as a terminal, the console (standard output), the
 // keyboard and notices. When standard output is not a terminal nothing below writes a byte
 // to it and reads answer "unknown", so output redirected to a file or a pipe holds no
-// escape byte.
+// escape byte. On Windows the console is the terminal: the standard streams write UTF-8 to
+// it as characters and read it as UTF-8, keys come from its input (CONIN$) as the bytes a
+// terminal sends for them, and Ctrl+C or a closed window put it back before the end.
 #pragma once
 #include <cstdint>
 #include <string>

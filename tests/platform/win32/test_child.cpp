@@ -1,0 +1,150 @@
+// What the Windows tests start: a program that does one thing, named by its first argument,
+// and reports on standard output.
+//   args ...          each argument as it arrived (from the wide command line), one hex line each
+//   echo              standard input back on standard output
+//   streams           "out" on standard output, "err" on standard error
+//   exit N            ends with status N
+//   cwd               the folder it runs in
+//   env NAME          the variable's value, or "<unset>"
+//   hide SECRET       blanks the secret, then shows the command line as the system keeps it
+//   pipes             a line from descriptor 3, answered on descriptor 4 as "got: LINE"
+//   sleep MS          waits, then ends
+//   orphan            starts "sleep 60000" detached, says its id and ends at once
+//   job-parent        joins a job of its own, starts "sleep 60000", says its id, waits
+//   hold-stop         holds the stop requests: "stopped" when one comes within 20 s
+//   start-watcher F   starts "watch-parent F" detached, says its own id, ends after 1 s
+//   watch-parent F    writes its parent's id to F, then "then 0" once that reads 0
+//   console           the console in a terminal (console_in_tmux.sh)
+#include <windows.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "os_files.h"
+#include "os_process.h"
+#include "os_terminal.h"
+
+namespace {
+
+std::string narrow(const wchar_t* wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], n, nullptr, nullptr);
+  return text;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+void say(const std::string& line) { std::cout << line << "\n" << std::flush; }
+
+int console_mode() {
+  platform_guard_terminal();
+  console_handle console = platform_console();
+  say(std::string("terminal ") + (platform_is_terminal(console) ? "yes" : "no"));
+  platform_set_title(console, "tunebridge \xC3\xA9 title");
+  say("caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x96\x88\xE2\x96\x91 text");
+  platform_text_attribute(console, 0xB0);
+  std::cout << "   Paused...  " << std::flush;
+  platform_text_attribute(console, 0x07);
+  say("");
+  platform_write_control(console, "erase me\x1b[2K\rkept line\n");
+  int row = -1, column = -1;
+  std::cout << "abc" << std::flush;
+  platform_cursor_position(console, &row, &column);
+  say(" cursor " + std::to_string(row) + "," + std::to_string(column));
+  std::cout << "secret: " << std::flush;
+  std::string secret;
+  platform_read_hidden_line(&secret);
+  say("secret " + hex(secret));
+  std::string line;
+  std::cout << "line: " << std::flush;
+  std::getline(std::cin, line);
+  say("line " + hex(line));
+  platform_keyboard_open();
+  say("keys ready");
+  std::string keys;
+  for (int i = 0; i < 100 && keys.find('q') == std::string::npos; ++i) {
+    keys += platform_keyboard_read();
+    Sleep(50);
+  }
+  platform_keyboard_close();
+  say("keys " + hex(keys));
+  platform_restore_terminal();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::string mode = count > 1 ? narrow(wide[1]) : "";
+  if (mode == "args") {
+    for (int i = 2; i < count; ++i) say(hex(narrow(wide[i])));
+  } else if (mode == "echo") {
+    char buffer[4096];
+    DWORD n = 0, written = 0;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (ReadFile(in, buffer, sizeof buffer, &n, nullptr) && n > 0) WriteFile(out, buffer, n, &written, nullptr);
+  } else if (mode == "streams") {
+    std::fputs("out", stdout);
+    std::fflush(stdout);
+    std::fputs("err", stderr);
+  } else if (mode == "exit" && count > 2) {
+    return _wtoi(wide[2]);
+  } else if (mode == "cwd") {
+    say(platform_current_directory());
+  } else if (mode == "env" && count > 2) {
+    const char* value = std::getenv(narrow(wide[2]).c_str());
+    say(value ? value : "<unset>");
+  } else if (mode == "hide" && argc > 2) {
+    platform_hide_argument(argv[2]);
+    say(narrow(GetCommandLineW()));
+    say(GetCommandLineA());
+  } else if (mode == "pipes") {
+    std::string line;
+    char c = 0;
+    while (_read(3, &c, 1) == 1 && c != '\n') line += c;
+    std::string answer = "got: " + line + "\n";
+    _write(4, answer.data(), static_cast<unsigned>(answer.size()));
+  } else if (mode == "sleep" && count > 2) {
+    Sleep(static_cast<DWORD>(_wtoi(wide[2])));
+  } else if (mode == "orphan") {
+    say(std::to_string(platform_start_detached({platform_exe_path(), "sleep", "60000"}, "", false)));
+  } else if (mode == "job-parent") {
+    if (!platform_adopt_orphans()) return 2;
+    say(std::to_string(platform_start_detached({platform_exe_path(), "sleep", "60000"}, "", false)));
+    Sleep(60000);
+  } else if (mode == "hold-stop") {
+    platform_hold_stop_signals();
+    say("ready");
+    say(platform_wait_stop_signal(20000) ? "stopped" : "timeout");
+  } else if (mode == "start-watcher" && count > 2) {
+    platform_start_detached({platform_exe_path(), "watch-parent", narrow(wide[2])}, "", false);
+    say(std::to_string(platform_process_id()));
+    Sleep(1000);
+  } else if (mode == "watch-parent" && count > 2) {
+    std::string report = "first " + std::to_string(platform_parent_process_id()) + "\n";
+    for (int i = 0; i < 200 && platform_parent_process_id() != 0; ++i) Sleep(50);
+    if (platform_parent_process_id() == 0) report += "then 0\n";
+    platform_replace_file(narrow(wide[2]), report);
+  } else if (mode == "console") {
+    return console_mode();
+  } else {
+    return 64;
+  }
+  return 0;
+}
