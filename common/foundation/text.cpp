@@ -97,5 +97,16 @@ std::string validate_path(std::string text) {
     if (forbidden_path_byte(static_cast<unsigned char>(c))) c = '_';
   }
   if (text.back() == ' ' || text.back() == '.') text.back() = '_';
-  return text;
+  // A segment the system would take for a device (CON, NUL, ... on Windows) gets a "_" in
+  // front: the path names a file, never the device.
+  std::string safe;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find(path_separator, start), text.size());
+    std::string segment = text.substr(start, end - start);
+    if (platform_reserved_name(segment)) safe += '_';
+    safe += segment;
+    if (end < text.size()) safe += path_separator;
+    start = end + 1;
+  }
+  return safe;
 }

@@ -26,5 +26,6 @@ bool is_int(const std::string& text);
 // Stores the value when the text is all digits and fits an int; target untouched otherwise.
 bool s2i(const std::string& text, int* value);
 // Makes the text safe as a path, byte for byte: control bytes and the forbidden
-// characters become "_"; the system's folder separator stays, the other slash does not.
+// characters become "_"; the system's folder separator stays, the other slash does not. A
+// segment the system takes for a device (platform_reserved_name) gets a "_" in front.
 std::string validate_path(std::string text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "os_files.h"
 #include "text.h"
 #include "utf8_text.h"
 
@@ -44,20 +45,45 @@ TEST(text, digits_and_case) {
 }
 
 TEST(text, validate_path_keeps_length_and_the_folder_separator) {
-  struct row { const char* in; const char* out; };
+  const std::string sep(1, path_separator), other(1, foreign_separator);
+  struct row { std::string in, out; };
   const row rows[] = {
       {"", ""},
-      {"a:b/d.", "a_b/d_"},
+      {"a:b" + sep + "d.", "a_b" + sep + "d_"},
       {"list?.txt", "list_.txt"},
-      {"back\\slash", "back_slash"},
+      {"back" + other + "slash", "back_slash"},
       {"line\nfeed\r", "line_feed_"},
       {"ends in blank ", "ends in blank_"},
       {"two..", "two._"},
       {"\"q\"*<>|", "_q_____"},
       {"caf\xC3\xA9 \x7F\xFF", "caf\xC3\xA9 __"},
-      {"music/Road Trip_converted.txt", "music/Road Trip_converted.txt"},
+      {"music" + sep + "Road Trip_converted.txt", "music" + sep + "Road Trip_converted.txt"},
+      // A drive's colon stays where paths have drives, and every colon with it.
+      {"C:" + sep + "music" + sep + "a:b?.txt",
+       drive_letter_paths ? "C:" + sep + "music" + sep + "a:b_.txt" : "C_" + sep + "music" + sep + "a_b_.txt"},
   };
   for (const row& r : rows) EXPECT_EQ(validate_path(r.in), r.out) << r.in;
+}
+
+// Where the system takes names for devices (Windows), a name that would be one, alone or as a
+// segment of a path, gets a "_" in front and names a file; elsewhere these are names like any.
+TEST(text, validate_path_never_names_a_device) {
+  const std::string sep(1, path_separator);
+  struct row {
+    std::string in, without_devices, with_devices;
+  };
+  const row rows[] = {
+      {"CON", "CON", "_CON"},
+      {"nul.txt", "nul.txt", "_nul.txt"},
+      {"Con.Fuego", "Con.Fuego", "_Con.Fuego"},
+      {"LPT1.mix", "LPT1.mix", "_LPT1.mix"},
+      {"aux ", "aux_", "aux_"},
+      {"COM1.", "COM1_", "COM1_"},
+      {"CON_converted.txt", "CON_converted.txt", "CON_converted.txt"},
+      {"lists" + sep + "PRN.txt", "lists" + sep + "PRN.txt", "lists" + sep + "_PRN.txt"},
+  };
+  const bool devices = platform_reserved_name("CON");
+  for (const row& r : rows) EXPECT_EQ(validate_path(r.in), devices ? r.with_devices : r.without_devices) << r.in;
 }
 
 TEST(utf8_text, control_characters_go_and_everything_else_stays) {
