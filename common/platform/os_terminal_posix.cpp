@@ -19,6 +19,7 @@
 
 #include "os_stop_posix.h"
 #include "os_terminal.h"
+#include "os_title_text.h"
 
 namespace {
 
@@ -102,19 +103,7 @@ bool write_locked(console_handle console, const std::string& bytes) {
   return write_all(console, bytes.data(), bytes.size());
 }
 
-// Control bytes would end or break the title sequence: each run of them becomes one blank.
-std::string title_sequence(const std::string& title) {
-  std::string clean;
-  for (unsigned char c : title) {
-    if (c < 0x20 || c == 0x7f) {
-      if (!clean.empty() && clean.back() != ' ') clean += ' ';
-    } else {
-      clean += static_cast<char>(c);
-    }
-  }
-  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  return "\x1b]0;" + clean + "\x07";
-}
+std::string title_sequence(const std::string& title) { return "\x1b]0;" + title_text(title) + "\x07"; }
 
 // Called with input_mutex held.
 bool open_tty() {

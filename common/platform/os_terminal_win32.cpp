@@ -15,6 +15,7 @@
 
 #include "os_keyboard_win32.h"
 #include "os_terminal.h"
+#include "os_title_text.h"
 #include "os_utf16_win32.h"
 
 namespace {
@@ -132,19 +133,7 @@ void flush_streams() {
   std::fflush(stdout);
 }
 
-// Control characters would break the title: each run of them becomes one blank.
-std::wstring clean_title(const std::string& title) {
-  std::string clean;
-  for (unsigned char c : title) {
-    if (c < 0x20 || c == 0x7f) {
-      if (!clean.empty() && clean.back() != ' ') clean += ' ';
-    } else {
-      clean += static_cast<char>(c);
-    }
-  }
-  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  return widen(clean);
-}
+std::wstring clean_title(const std::string& title) { return widen(title_text(title)); }
 
 void put_console_back(HANDLE console) {
   if (!saved.taken) return;

@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "hex_text.h"
 #include "os_files.h"
 #include "os_process.h"
 #include "os_spawn_win32.h"
 #include "test_paths.h"
 
 namespace {
-
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 std::string child_output(const std::vector<std::string>& arguments, const std::string& input = "") {
   std::vector<std::string> argv = {test_child()};

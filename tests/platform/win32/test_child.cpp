@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "hex_text.h"
 #include "os_files.h"
 #include "os_process.h"
 #include "os_terminal.h"
@@ -36,16 +37,6 @@ std::string narrow(const wchar_t* wide) {
   std::string text(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
   if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], n, nullptr, nullptr);
   return text;
-}
-
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
 }
 
 void say(const std::string& line) { std::cout << line << "\n" << std::flush; }
