@@ -347,6 +347,9 @@ std::string platform_state_directory() { return known_folder(L"LOCALAPPDATA", FO
 
 std::string platform_cache_directory() { return known_folder(L"LOCALAPPDATA", FOLDERID_LocalAppData); }
 
+// The user's temporary folder is short already, and sockets here have no path to fit.
+std::string platform_make_short_temp_folder(const std::string& prefix) { return platform_make_temp_folder(prefix); }
+
 std::string platform_make_temp_folder(const std::string& prefix) {
   std::string base = system_text([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
   if (base.empty()) return std::string();

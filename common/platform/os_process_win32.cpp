@@ -127,6 +127,77 @@ process_result__ platform_run(const std::vector<std::string>& argv, stderr_mode 
   return result;
 }
 
+bool platform_can_run(const std::string& path) {
+  std::wstring wide = wide_path(path);
+  std::size_t dot = wide.rfind(L'.');
+  std::wstring extension = dot == std::wstring::npos ? std::wstring() : wide.substr(dot);
+  if (_wcsicmp(extension.c_str(), L".exe") != 0 && _wcsicmp(extension.c_str(), L".com") != 0) return false;
+  // Opened to be run, through any link: refused when this user may not run it.
+  HANDLE file = CreateFileW(wide.c_str(), FILE_EXECUTE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool runnable = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+                  !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(file);
+  return runnable;
+}
+
+// The program and all it starts run in a job of their own, which ends them together.
+process_result__ platform_run_bounded(const std::vector<std::string>& argv, int timeout_ms) {
+  process_result__ result;
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (!job) return result;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  HANDLE out_read = nullptr, out_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, nullptr, 0)) {
+    CloseHandle(job);
+    return result;
+  }
+  spawn_request__ request;
+  request.argv = argv;
+  request.output = out_write;
+  request.flags = CREATE_NEW_PROCESS_GROUP | (has_console() ? 0 : CREATE_NO_WINDOW);
+  request.job = job;
+  spawned__ child;
+  bool started = spawn(request, &child);
+  close_handle(out_write);
+  if (!started) {
+    close_handle(out_read);
+    CloseHandle(job);
+    return result;
+  }
+  // Until the output ends (every program holding it has ended or closed it) or time is up.
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
+  bool ended = false;
+  char buffer[4096];
+  while (!ended && GetTickCount64() < deadline) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(out_read, nullptr, 0, nullptr, &waiting, nullptr)) {
+      ended = true;
+    } else if (waiting == 0) {
+      Sleep(10);
+    } else {
+      DWORD n = 0;
+      if (!ReadFile(out_read, buffer, std::min<DWORD>(waiting, sizeof buffer), &n, nullptr)) ended = true;
+      result.output.append(buffer, n);
+    }
+  }
+  close_handle(out_read);
+  DWORD status = 0;
+  if (ended && WaitForSingleObject(child.process, static_cast<DWORD>(deadline > GetTickCount64() ? deadline - GetTickCount64() : 0)) ==
+                   WAIT_OBJECT_0 &&
+      GetExitCodeProcess(child.process, &status))
+    result.status = static_cast<int>(status);
+  TerminateJobObject(job, 1);
+  CloseHandle(child.process);
+  CloseHandle(job);
+  return result;
+}
+
 int platform_start_detached(const std::vector<std::string>& argv, const std::string& folder,
                             bool wait) {
   spawn_request__ request;

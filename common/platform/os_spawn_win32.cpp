@@ -89,6 +89,34 @@ std::vector<unsigned char> descriptor_block(const std::vector<HANDLE>& handles) 
   return block;
 }
 
+struct name_order__ {
+  bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// Our environment with the changes, as CreateProcessW takes it: "NAME=value" entries, each
+// ended by a NUL, sorted by name (case aside), and one more NUL.
+std::vector<wchar_t> environment_block(const std::vector<std::string>& changes) {
+  std::map<std::wstring, std::wstring, name_order__> entries;
+  auto add = [&](const std::wstring& entry) {
+    std::size_t equals = entry.find(L'=', 1);  // a name may begin with "=" (a drive's folder)
+    if (equals != std::wstring::npos) entries[entry.substr(0, equals)] = entry.substr(equals + 1);
+  };
+  if (wchar_t* ours = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = ours; *entry; entry += wcslen(entry) + 1) add(entry);
+    FreeEnvironmentStringsW(ours);
+  }
+  for (const std::string& change : changes) add(widen(change));
+  std::vector<wchar_t> block;
+  for (const auto& entry : entries) {
+    std::wstring line = entry.first + L"=" + entry.second;
+    block.insert(block.end(), line.begin(), line.end());
+    block.push_back(L'\0');
+  }
+  if (block.empty()) block.push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
 }  // namespace
 
 std::wstring program_path(const std::string& program) {
@@ -194,12 +222,23 @@ bool spawn(const spawn_request__& request, spawned__* started) {
     bool listed = InitializeProcThreadAttributeList(info.lpAttributeList, 1, 0, &size) &&
                   UpdateProcThreadAttribute(info.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, copies.data(),
                                             copies.size() * sizeof(HANDLE), nullptr, nullptr);
+    std::vector<wchar_t> environment;
+    if (!request.environment.empty()) environment = environment_block(request.environment);
     PROCESS_INFORMATION process{};
-    DWORD flags = request.flags | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
-    ok = listed && CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr,
+    DWORD flags = request.flags | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT |
+                  (request.job ? CREATE_SUSPENDED : 0);
+    ok = listed && CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, flags,
+                                  environment.empty() ? nullptr : environment.data(),
                                   folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo, &process);
     if (listed) DeleteProcThreadAttributeList(info.lpAttributeList);
+    if (ok && request.job && !AssignProcessToJobObject(request.job, process.hProcess)) {
+      TerminateProcess(process.hProcess, 1);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+      ok = false;
+    }
     if (ok) {
+      if (request.job) ResumeThread(process.hThread);
       CloseHandle(process.hThread);
       started->process = process.hProcess;
       started->id = process.dwProcessId;

@@ -20,6 +20,11 @@ struct spawn_request__ {
   std::vector<HANDLE> descriptors;
   std::string folder;  // where it starts; empty: ours
   DWORD flags = 0;     // creation flags, such as CREATE_NEW_PROCESS_GROUP
+  // "NAME=value" entries that replace or add to our environment in the program's.
+  std::vector<std::string> environment;
+  // A job the program is put in before it runs a single instruction, so nothing it starts
+  // can escape the job.
+  HANDLE job = nullptr;
 };
 
 struct spawned__ {

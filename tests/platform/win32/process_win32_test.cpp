@@ -1,17 +1,21 @@
 // Starting programs on Windows: every argument arrives as the one it was, whatever it holds;
 // no command interpreter ever reads one; standard input and output flow together; standard
 // error goes where it is asked; a program can be handed further pipes as its descriptors 3
-// and 4; a secret leaves the command line and the environment.
+// and 4; only executables run; a bounded run ends in time, with all it started; a secret
+// leaves the command line and the environment.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "hex_text.h"
 #include "os_files.h"
 #include "os_process.h"
+#include "os_piped_process.h"
 #include "os_spawn_win32.h"
 #include "test_paths.h"
 
@@ -107,29 +111,54 @@ TEST(process_win32, a_detached_program_starts_in_its_folder) {
   platform_set_current_directory(here);
 }
 
-// The way a browser takes its DevTools pipe: a pipe's end as descriptor 3 to read, another
-// as descriptor 4 to write.
-TEST(process_win32, pipes_reach_the_program_as_descriptors_3_and_4) {
-  HANDLE to_read = nullptr, to_write = nullptr, from_read = nullptr, from_write = nullptr;
-  ASSERT_TRUE(CreatePipe(&to_read, &to_write, nullptr, 0));
-  ASSERT_TRUE(CreatePipe(&from_read, &from_write, nullptr, 0));
-  spawn_request__ request;
-  request.argv = {test_child(), "pipes"};
-  request.descriptors = {to_read, from_write};
-  spawned__ child;
-  ASSERT_TRUE(spawn(request, &child));
-  CloseHandle(to_read);
-  CloseHandle(from_write);
-  DWORD n = 0;
-  ASSERT_TRUE(WriteFile(to_write, "{\"id\":1}\n", 9, &n, nullptr));
+// The way a browser takes its DevTools pipe: a pipe to read as descriptor 3, one to write as
+// descriptor 4; every read and write bounded in time; the environment given added to ours.
+TEST(process_win32, a_piped_program_talks_on_descriptors_3_and_4) {
+  scratch_folder scratch;
+  piped_process__ program =
+      platform_start_piped({test_child(), "pipes"}, {"PIPE_NOTE=from the environment"}, scratch.file("log.txt"));
+  ASSERT_GT(program.pid, 0);
   std::string answer;
-  char buffer[256];
-  while (ReadFile(from_read, buffer, sizeof buffer, &n, nullptr) && n > 0) answer.append(buffer, n);
-  EXPECT_EQ(answer, "got: {\"id\":1}\n");
-  EXPECT_EQ(WaitForSingleObject(child.process, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
-  CloseHandle(child.process);
-  CloseHandle(to_write);
-  CloseHandle(from_read);
+  EXPECT_EQ(platform_pipe_read(program.from_program, answer, 300), 0);  // nothing yet
+  EXPECT_TRUE(platform_pipe_write(program.to_program, "{\"id\":1}\n", 5000));
+  while (answer.find('\n') == std::string::npos && platform_pipe_read(program.from_program, answer, 5000) == 1) {
+  }
+  EXPECT_EQ(answer, "got: {\"id\":1} from the environment\n");
+  // The program has ended: its end is closed.
+  std::string rest;
+  EXPECT_EQ(platform_pipe_read(program.from_program, rest, 5000), -1);
+  EXPECT_FALSE(platform_pipe_write(program.to_program, std::string(1 << 20, 'x'), 2000));
+  platform_close_pipes(program);
+  EXPECT_EQ(program.to_program, -1);
+
+  piped_process__ missing = platform_start_piped({scratch.file("missing.exe")}, {}, scratch.file("log2.txt"));
+  EXPECT_EQ(missing.pid, -1);
+  EXPECT_EQ(missing.to_program, -1);
+}
+
+TEST(process_win32, only_executables_can_run) {
+  scratch_folder scratch;
+  platform_file file = platform_create_new_file(scratch.file("run.bat"), false, nullptr);
+  platform_close_file(file);
+  EXPECT_TRUE(platform_can_run(test_child()));
+  for (const std::string& path : {scratch.file("run.bat"), scratch.path(), scratch.file("missing.exe"), test_folder() + "CTestTestfile.cmake"})
+    EXPECT_FALSE(platform_can_run(path)) << path;
+}
+
+// A bounded run ends a program that outlasts its time, with all it started.
+TEST(process_win32, a_bounded_run_ends_the_program_and_what_it_started) {
+  process_result__ quick = platform_run_bounded({test_child(), "args", "156.0.8078.149"}, 10000);
+  EXPECT_EQ(quick.status, 0);
+  EXPECT_EQ(quick.output, hex("156.0.8078.149") + "\n");
+  auto start = std::chrono::steady_clock::now();
+  process_result__ slow = platform_run_bounded({test_child(), "job-parent"}, 1500);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(slow.status, -1);
+  int started = std::atoi(slow.output.c_str());
+  ASSERT_GT(started, 0) << slow.output;
+  for (int i = 0; i < 50 && platform_process_alive(started); ++i) Sleep(100);
+  EXPECT_FALSE(platform_process_alive(started));
+  EXPECT_EQ(platform_run_bounded({test_folder() + "missing.exe"}, 1000).status, -1);
 }
 
 TEST(process_win32, a_secret_leaves_the_command_line_and_the_environment) {

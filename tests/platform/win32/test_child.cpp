@@ -7,7 +7,8 @@
 //   cwd               the folder it runs in
 //   env NAME          the variable's value, or "<unset>"
 //   hide SECRET       blanks the secret, then shows the command line as the system keeps it
-//   pipes             a line from descriptor 3, answered on descriptor 4 as "got: LINE"
+//   pipes             a line from descriptor 3, answered on descriptor 4 as "got: LINE" (and
+//                     the value of PIPE_NOTE when set)
 //   sleep MS          waits, then ends
 //   orphan            starts "sleep 60000" detached, says its id and ends at once
 //   job-parent        joins a job of its own, starts "sleep 60000", says its id, waits
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     std::string line;
     char c = 0;
     while (_read(3, &c, 1) == 1 && c != '\n') line += c;
-    std::string answer = "got: " + line + "\n";
+    const char* note = std::getenv("PIPE_NOTE");
+    std::string answer = "got: " + line + (note ? std::string(" ") + note : std::string()) + "\n";
     _write(4, answer.data(), static_cast<unsigned>(answer.size()));
   } else if (mode == "sleep" && count > 2) {
     Sleep(static_cast<DWORD>(_wtoi(wide[2])));
