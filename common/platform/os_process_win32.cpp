@@ -217,6 +217,19 @@ int platform_start_detached(const std::vector<std::string>& argv, const std::str
   return static_cast<int>(child.id);
 }
 
+bool platform_write_output_line(const std::string& line) {
+  std::string whole = line + "\n";
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  for (std::size_t done = 0; done < whole.size();) {
+    DWORD written = 0;
+    if (!WriteFile(output, whole.data() + done, static_cast<DWORD>(whole.size() - done), &written, nullptr) ||
+        written == 0)
+      return false;
+    done += written;
+  }
+  return true;
+}
+
 int platform_process_id() { return static_cast<int>(GetCurrentProcessId()); }
 
 // The system keeps the command line as the process was started with it, where other

@@ -1,6 +1,7 @@
 // Process trees on Windows: what a program started is found below it and ended with it,
 // also once its parent is gone; a parent that is killed takes its job's processes along; a
-// program that watches its parent sees it go. (Stop requests: console_in_tmux.sh.)
+// program that watches its parent sees it go; a session ends whole. (Stop requests:
+// console_in_tmux.sh.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -94,6 +95,35 @@ TEST(process_tree_win32, the_parent_id_reads_0_once_the_parent_has_ended) {
   ASSERT_GT(parent, 0) << run.output;
   EXPECT_TRUE(eventually([&] { return read_whole_file(report).find("then 0") != std::string::npos; }, 15000));
   EXPECT_EQ(read_whole_file(report), "first " + std::to_string(parent) + "\nthen 0\n");
+}
+
+// A session holds the program and all it starts: its lines come as written, what it was
+// handed in its environment reaches it, and ending the session ends every process in it.
+TEST(process_tree_win32, a_session_is_read_line_by_line_and_ended_whole) {
+  scratch_folder scratch;
+  session_process__ keyed = platform_start_session({test_child(), "env", "TUNEBRIDGE_KEY"}, scratch.path(),
+                                                   {"TUNEBRIDGE_KEY=k3y-for-this-run"});
+  ASSERT_GT(keyed.pid, 0);
+  std::string line;
+  EXPECT_TRUE(platform_session_line(keyed, line, 10000));
+  EXPECT_EQ(line, "k3y-for-this-run");
+  EXPECT_FALSE(platform_session_line(keyed, line, 2000));  // it ended: no more lines
+  platform_end_session(keyed, 500);
+  EXPECT_EQ(keyed.pid, -1);
+
+  session_process__ session = platform_start_session({test_child(), "job-parent"}, "", {});
+  ASSERT_GT(session.pid, 0);
+  ASSERT_TRUE(platform_session_line(session, line, 10000));
+  int started = std::atoi(line.c_str());
+  ASSERT_GT(started, 0) << line;
+  EXPECT_TRUE(platform_session_running(session));
+  EXPECT_FALSE(platform_session_line(session, line, 300));  // nothing more yet
+  int pid = session.pid;
+  platform_end_session(session, 500);
+  EXPECT_FALSE(platform_process_alive(pid));
+  EXPECT_FALSE(platform_process_alive(started));
+  EXPECT_EQ(session.output, -1);
+  EXPECT_EQ(platform_start_session({scratch.file("missing.exe")}, "", {}).pid, -1);
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST(process_win32, input_and_output_flow_together_and_the_status_comes_back) {
   EXPECT_EQ(platform_run({test_child(), "echo"}, stderr_mode::discard, "", "dropped", false).output, "");
 }
 
+TEST(process_win32, a_line_written_past_the_c_runtime_arrives_whole) {
+  EXPECT_EQ(child_output({"output-line", "http://127.0.0.1:45632 caf\xC3\xA9"}), "http://127.0.0.1:45632 caf\xC3\xA9\n");
+}
+
 TEST(process_win32, standard_error_goes_where_it_is_asked) {
   scratch_folder scratch;
   std::string file = scratch.file("err \xC3\xA9.txt");

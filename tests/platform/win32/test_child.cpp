@@ -5,6 +5,7 @@
 //   streams           "out" on standard output, "err" on standard error
 //   exit N            ends with status N
 //   cwd               the folder it runs in
+//   output-line TEXT  TEXT as one line on standard output, written past the C runtime
 //   env NAME          the variable's value, or "<unset>"
 //   hide SECRET       blanks the secret, then shows the command line as the system keeps it
 //   pipes             a line from descriptor 3, answered on descriptor 4 as "got: LINE" (and
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     std::fputs("err", stderr);
   } else if (mode == "exit" && count > 2) {
     return _wtoi(wide[2]);
+  } else if (mode == "output-line" && count > 2) {
+    return platform_write_output_line(narrow(wide[2])) ? 0 : 1;
   } else if (mode == "cwd") {
     say(platform_current_directory());
   } else if (mode == "env" && count > 2) {
