@@ -147,29 +147,10 @@ bool platform_can_run(const std::string& path) {
 // The program and all it starts run in a job of their own, which ends them together.
 process_result__ platform_run_bounded(const std::vector<std::string>& argv, int timeout_ms) {
   process_result__ result;
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (!job) return result;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  HANDLE out_read = nullptr, out_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, nullptr, 0)) {
-    CloseHandle(job);
-    return result;
-  }
-  spawn_request__ request;
-  request.argv = argv;
-  request.output = out_write;
-  request.flags = CREATE_NEW_PROCESS_GROUP | (has_console() ? 0 : CREATE_NO_WINDOW);
-  request.job = job;
-  spawned__ child;
-  bool started = spawn(request, &child);
-  close_handle(out_write);
-  if (!started) {
-    close_handle(out_read);
-    CloseHandle(job);
-    return result;
-  }
+  job_child__ started;
+  if (!start_in_job(argv, "", {}, &started)) return result;
+  HANDLE out_read = started.output;
+  const spawned__& child = started.child;
   // Until the output ends (every program holding it has ended or closed it) or time is up.
   ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
   bool ended = false;
@@ -192,9 +173,9 @@ process_result__ platform_run_bounded(const std::vector<std::string>& argv, int 
                    WAIT_OBJECT_0 &&
       GetExitCodeProcess(child.process, &status))
     result.status = static_cast<int>(status);
-  TerminateJobObject(job, 1);
+  TerminateJobObject(started.job, 1);
   CloseHandle(child.process);
-  CloseHandle(job);
+  CloseHandle(started.job);
   return result;
 }
 

@@ -42,35 +42,13 @@ DWORD active_processes(HANDLE job) {
 session_process__ platform_start_session(const std::vector<std::string>& argv, const std::string& folder,
                                          const std::vector<std::string>& environment) {
   session_process__ process;
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (!job) return process;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  HANDLE out_read = nullptr, out_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, nullptr, 0)) {
-    CloseHandle(job);
-    return process;
-  }
-  spawn_request__ request;
-  request.argv = argv;
-  request.output = out_write;
-  request.folder = folder;
-  request.environment = environment;
-  request.flags = CREATE_NEW_PROCESS_GROUP | (has_console() ? 0 : CREATE_NO_WINDOW);
-  request.job = job;
-  spawned__ child;
-  bool started = spawn(request, &child);
-  CloseHandle(out_write);
-  if (!started) {
-    CloseHandle(out_read);
-    CloseHandle(job);
-    return process;
-  }
+  job_child__ started;
+  if (!start_in_job(argv, folder, environment, &started)) return process;
+  const spawned__& child = started.child;
   keep_child(child, true);
   process.pid = static_cast<int>(child.id);
-  process.handle = as_int(job);
-  process.output = as_int(out_read);
+  process.handle = as_int(started.job);
+  process.output = as_int(started.output);
   return process;
 }
 

@@ -283,3 +283,34 @@ void release_ended_children() {
     }
   }
 }
+
+bool start_in_job(const std::vector<std::string>& argv, const std::string& folder,
+                  const std::vector<std::string>& environment, job_child__* started) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (!job) return false;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  HANDLE out_read = nullptr, out_write = nullptr;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !CreatePipe(&out_read, &out_write, nullptr, 0)) {
+    CloseHandle(job);
+    return false;
+  }
+  spawn_request__ request;
+  request.argv = argv;
+  request.output = out_write;
+  request.folder = folder;
+  request.environment = environment;
+  request.flags = CREATE_NEW_PROCESS_GROUP | (has_console() ? 0 : CREATE_NO_WINDOW);
+  request.job = job;
+  bool ok = spawn(request, &started->child);
+  CloseHandle(out_write);
+  if (!ok) {
+    CloseHandle(out_read);
+    CloseHandle(job);
+    return false;
+  }
+  started->job = job;
+  started->output = out_read;
+  return true;
+}

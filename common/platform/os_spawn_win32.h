@@ -41,6 +41,16 @@ std::wstring command_line(const std::vector<std::string>& argv);
 // False, with nothing started, when the program cannot be started.
 bool spawn(const spawn_request__& request, spawned__* started);
 
+// A program started in a job of its own (kill on close: closing the job ends all in it),
+// leading its own process group, its standard output a pipe to us.
+struct job_child__ {
+  HANDLE job = nullptr;
+  HANDLE output = nullptr;  // our end of its standard output
+  spawned__ child;
+};
+bool start_in_job(const std::vector<std::string>& argv, const std::string& folder,
+                  const std::vector<std::string>& environment, job_child__* started);
+
 // The NUL device, opened for reading or writing (not inheritable).
 HANDLE open_null(bool write);
 // Whether this process has a console; a program started without one shows none either.
