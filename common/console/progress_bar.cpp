@@ -44,7 +44,7 @@ void draw(progress_bar_param& bar, const progress_value__& value) {
     head = fit_head_line(line, bar.previous_head_length, bar.drawn, width);
     bar.previous_head_length = text_columns(line);
   }
-  std::string bar_text = bar_line(value.percent, value.shown);
+  std::string bar_text = bar_line(value.percent, value.shown, width);
   // Back to the head line's row, relative to the cursor: rows scrolled away since the last
   // drawing move along with it. Then everything from there down is redrawn.
   std::string frame = bar.drawn_rows > 0
@@ -150,22 +150,35 @@ int shown_percent(float percent) {
   return whole + (percent - static_cast<float>(whole) > 0.5f && whole != 99 ? 1 : 0);
 }
 
-std::string bar_cells(float percent) {
-  constexpr float step = 100.0f / bar_cells_count;
-  int full = std::min(static_cast<int>(percent / step), bar_cells_count);
+std::string bar_cells(float percent) { return bar_cells(percent, bar_cells_count); }
+
+std::string bar_cells(float percent, int count) {
+  const float step = 100.0f / static_cast<float>(count);
+  int full = std::min(static_cast<int>(percent / step), count);
   std::string cells;
   for (int i = 0; i < full; ++i) cells += bar_fill;
-  int count = full;
-  if (count < bar_cells_count && std::fmod(percent, step) >= step / 2) {
+  int drawn = full;
+  if (drawn < count && std::fmod(percent, step) >= step / 2) {
     cells += bar_half;
-    ++count;
+    ++drawn;
   }
-  for (; count < bar_cells_count; ++count) cells += bar_empty;
+  for (; drawn < count; ++drawn) cells += bar_empty;
   return cells;
 }
 
 std::string bar_line(float percent, int shown) {
   return bar_indent + bar_cells(percent) + " " + percent_text(shown);
+}
+
+std::string bar_line(float percent, int shown, int width) {
+  const int indent = static_cast<int>(std::string(bar_indent).size());
+  const int percent_columns = 1 + static_cast<int>(percent_text(shown).size());
+  if (width >= indent + bar_cells_count + percent_columns) return bar_line(percent, shown);
+  // The indent gives way first, down to a quarter of the cells; the cells after it.
+  const int room = std::max(1, width - percent_columns);
+  const int cells = std::max(1, std::min(bar_cells_count, room - std::min(indent, room / 5)));
+  return std::string(static_cast<std::size_t>(std::max(0, room - cells)), ' ') + bar_cells(percent, cells) + " " +
+         percent_text(shown);
 }
 
 std::string head_line(const std::string& title, int current, int total,

@@ -66,10 +66,15 @@ struct progress_value__ {
 progress_value__ progress_value(int current, int total, int done);
 // The whole percentage, rounded up only above .5 and never from 99 to 100.
 int shown_percent(float percent);
-// 50 cells: one full cell per 2 percent, a half cell for a remainder of at least 1.
+// 50 cells: one full cell per 2 percent, a half cell for a remainder of at least 1; or as
+// many cells as given, each then for its share of 100 percent.
 std::string bar_cells(float percent);
-// The cells, then the percentage right-aligned in three columns and " %".
+std::string bar_cells(float percent, int count);
+// The cells, then the percentage right-aligned in three columns and " %". On a window too
+// narrow for that line (64 columns), the indent shrinks and fewer cells fill the rest, so the
+// line never wraps.
 std::string bar_line(float percent, int shown);
+std::string bar_line(float percent, int shown, int width);
 // Title and counter padded to title_width (0: the widest counter), then the status; tabs
 // become the indent and line feeds go.
 std::string head_line(const std::string& title, int current, int total,

@@ -71,3 +71,21 @@ std::string cut_to_columns(const std::string& text, int columns) {
   }
   return text;
 }
+
+std::vector<std::string> wrap_words(const std::string& text, int columns) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t blank = std::min(text.find(' ', at), text.size());
+    std::string word = cut_to_columns(text.substr(at, blank - at), columns);
+    at = blank + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && text_columns(line + " " + word) > columns) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}

@@ -2,6 +2,7 @@
 // multiple of eight columns, a line feed starts a new row; a wide character takes two cells.
 #pragma once
 #include <string>
+#include <vector>
 
 // Columns of the text written on one row from column 0, with no edge.
 int text_columns(const std::string& text);
@@ -15,3 +16,6 @@ struct text_extent__ {
 text_extent__ text_extent(const std::string& text, int width);
 // The longest start of the text that fits in the given number of columns.
 std::string cut_to_columns(const std::string& text, int columns);
+// The text broken at blanks into lines of at most the given number of columns; a word longer
+// than a line is cut.
+std::vector<std::string> wrap_words(const std::string& text, int columns);

@@ -1,9 +1,10 @@
 // The terminal: standard input read as a terminal, the console (standard output), the
-// keyboard and notices. When standard output is not a terminal nothing below writes a byte
-// to it and reads answer "unknown", so output redirected to a file or a pipe holds no
-// escape byte. On Windows the console is the terminal: the standard streams write UTF-8 to
-// it as characters and read it as UTF-8, keys come from its input (CONIN$) as the bytes a
-// terminal sends for them, and Ctrl+C or a closed window put it back before the end.
+// keyboard and notices. When standard output is not a terminal, or is one without terminal
+// capabilities (TERM unset, empty or "dumb"), nothing below writes a byte to it and reads
+// answer "unknown", so output redirected to a file or a pipe holds no escape byte. On Windows
+// the console is the terminal: the standard streams write UTF-8 to it as characters and read
+// it as UTF-8, keys come from its input (CONIN$) as the bytes a terminal sends for them, and
+// Ctrl+C or a closed window put it back before the end.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ bool platform_cursor_visible(console_handle console, bool visible);
 // A console text attribute: low nibble text, high nibble background, bits blue 1, green 2,
 // red 4, bright 8. 0x07 is the terminal's normal colour.
 bool platform_text_attribute(console_handle console, std::uint16_t attribute);
+// The terminal's own title comes back at the end: a POSIX terminal's is pushed on its title
+// stack by the first title set, and popped by the restoring below and at every end or stop on
+// a signal; a Windows console's is read when the terminal is guarded, and set again then.
 bool platform_set_title(console_handle console, const std::string& title);
 // Size of the window. When it cannot be asked (not a terminal): $LINES and $COLUMNS when
 // they hold positive numbers, else 24 rows and 80 columns.
@@ -62,7 +66,7 @@ void platform_notice(const std::string& text);
 // Puts back the title the program set last, when a notice replaced it.
 void platform_clear_notice();
 
-// The terminal as it was: input modes, cursor visible, normal colours, the program's title.
+// The terminal as it was: input modes, cursor visible, normal colours, its own title.
 void platform_restore_terminal();
 // On SIGINT, SIGTERM, SIGQUIT and SIGHUP the terminal is restored, then the process ends
 // with that signal's usual status. On Ctrl+Z (SIGTSTP) it is restored before the process

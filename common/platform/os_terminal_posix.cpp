@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <iostream>
 #include <mutex>
@@ -30,6 +31,11 @@ constexpr int cursor_report_timeout_ms = 500;
 std::mutex output_mutex;
 std::string program_title;
 bool notice_shown = false;
+// The terminal's own title is pushed on its title stack before the program sets one, and
+// popped at every exit and stop; the program's title sequence is kept for a continue.
+std::atomic<bool> title_pushed{false};
+std::atomic<bool> title_stopped{false};  // popped by a stop: pushed and set again on a continue
+char title_again[512] = "";
 
 // Input: the controlling terminal, its saved modes and what was read but not yet handed out.
 std::mutex input_mutex;
@@ -201,10 +207,19 @@ void show_cursor_in_handler() {
     write_all(STDOUT_FILENO, plain, sizeof plain - 1);
 }
 
+constexpr char push_title[] = "\x1b[22;0t";
+constexpr char pop_title[] = "\x1b[23;0t";
+
+void pop_title_in_handler() {
+  if (guarded_console_is_terminal && title_pushed.exchange(false))
+    write_all(STDOUT_FILENO, pop_title, sizeof pop_title - 1);
+}
+
 void end_on_signal(int signal_number) {
   take_modes(modes_handler);  // kept to the end: nothing may change the modes again
   put_modes_back_in_handler();
   show_cursor_in_handler();
+  pop_title_in_handler();
   ::raise(signal_number);  // the handler was reset on entry: this ends with the usual status
 }
 
@@ -216,6 +231,8 @@ void stop_on_signal(int) {
   put_modes_back_in_handler();
   modes_owner = modes_free;
   show_cursor_in_handler();
+  if (title_pushed) title_stopped = true;
+  pop_title_in_handler();
   stop_process_in_handler();
   errno = saved_errno;
 }
@@ -235,16 +252,30 @@ void continue_on_signal(int) {
     static const char hide[] = "\x1b[?25l";
     if (guarded_console_is_terminal && cursor_hidden)
       write_all(STDOUT_FILENO, hide, sizeof hide - 1);
+    if (guarded_console_is_terminal && title_stopped.exchange(false)) {
+      write_all(STDOUT_FILENO, push_title, sizeof push_title - 1);
+      write_all(STDOUT_FILENO, title_again, std::strlen(title_again));
+      title_pushed = true;
+    }
   }
   ++continues;
   errno = saved_errno;
+}
+
+// TERM names a terminal that takes control sequences: not unset, empty or "dumb".
+bool terminal_capable() {
+  static const bool capable = [] {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+  }();
+  return capable;
 }
 
 }  // namespace
 
 console_handle platform_console() { return STDOUT_FILENO; }
 
-bool platform_is_terminal(console_handle console) { return ::isatty(console) == 1; }
+bool platform_is_terminal(console_handle console) { return ::isatty(console) == 1 && terminal_capable(); }
 
 bool platform_write_control(console_handle console, const std::string& bytes) {
   if (bytes.empty() || !platform_is_terminal(console)) return false;
@@ -310,6 +341,9 @@ bool platform_set_title(console_handle console, const std::string& title) {
   program_title = title;
   notice_shown = false;
   std::string sequence = title_sequence(title);
+  // Kept for the stop handler before it may need it (the title is set before it is guarded).
+  if (sequence.size() < sizeof title_again) std::memcpy(title_again, sequence.c_str(), sequence.size() + 1);
+  if (!title_pushed.exchange(true)) sequence = push_title + sequence;
   return write_all(console, sequence.data(), sequence.size());
 }
 
@@ -404,6 +438,7 @@ void platform_restore_terminal() {
   console_handle console = platform_console();
   platform_clear_notice();
   if (platform_write_control(console, "\x1b[0m\x1b[?25h")) cursor_hidden = false;
+  if (title_pushed.exchange(false)) platform_write_control(console, pop_title);
 }
 
 void platform_guard_terminal() {

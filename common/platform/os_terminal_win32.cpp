@@ -97,6 +97,7 @@ struct saved_console__ {
   DWORD output_mode = 0;
   WORD attributes = 0x07;
   CONSOLE_CURSOR_INFO cursor{};
+  std::wstring title;  // the console's own, put back at the end; empty when none could be read
 };
 saved_console__ saved;
 std::atomic<bool> guarded{false};
@@ -110,6 +111,9 @@ void remember_console(HANDLE console) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(console, &info)) saved.attributes = info.wAttributes;
   GetConsoleCursorInfo(console, &saved.cursor);
+  wchar_t title[1024];
+  DWORD length = GetConsoleTitleW(title, 1024);
+  if (length > 0 && length < 1024) saved.title.assign(title, length);
 }
 
 // From the start: the streams take UTF-8 and write LF as it stands (the C runtime would
@@ -144,6 +148,7 @@ void put_console_back(HANDLE console) {
   SetConsoleMode(console, saved.output_mode);
   SetConsoleOutputCP(saved.output_code_page);
   SetConsoleCP(saved.input_code_page);
+  if (!saved.title.empty()) SetConsoleTitleW(saved.title.c_str());
 }
 
 // Ctrl+C, Ctrl+Break, a closed window: the console back as it was, then the system's own
@@ -151,8 +156,9 @@ void put_console_back(HANDLE console) {
 BOOL WINAPI on_end_request(DWORD) {
   put_keyboard_back();
   HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-  put_console_back(console);
+  // A notice's title goes; the console's own comes back, when it was read.
   if (!program_title.empty()) SetConsoleTitleW(clean_title(program_title).c_str());
+  put_console_back(console);
   return FALSE;
 }
 

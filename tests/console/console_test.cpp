@@ -154,4 +154,15 @@ TEST(screen_width, cuts_to_columns_without_splitting_characters) {
   EXPECT_EQ(cut_to_columns("a\xe2\x96\x88\xe2\x96\x88", 2), "a\xe2\x96\x88");
 }
 
+TEST(screen_width, wraps_words_into_lines_that_fit) {
+  using lines = std::vector<std::string>;
+  EXPECT_EQ(wrap_words("songhop : Spotify playlist to Deezer song links", 20),
+            (lines{"songhop : Spotify", "playlist to Deezer", "song links"}));
+  EXPECT_EQ(wrap_words("fits as it is", 13), (lines{"fits as it is"}));
+  EXPECT_EQ(wrap_words("a  wordtoolongforit b", 6), (lines{"a", "wordto", "b"}));
+  // Wide characters take two columns each.
+  EXPECT_EQ(wrap_words("\xe6\xbc\xa2\xe5\xad\x97 \xe6\xbc\xa2", 4), (lines{"\xe6\xbc\xa2\xe5\xad\x97", "\xe6\xbc\xa2"}));
+  EXPECT_EQ(wrap_words("", 10), lines{});
+}
+
 }  // namespace

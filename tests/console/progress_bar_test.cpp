@@ -1,5 +1,6 @@
 // The rules of the progress display, and what it writes when output is not a terminal.
 #include "progress_bar.h"
+#include "screen_width.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,16 @@ TEST(progress_rules, bar_line_right_aligns_the_percentage) {
   EXPECT_EQ(bar_line(3.33f, 3), bar_indent + cells(1, 1, 48) + "   3 %");
   EXPECT_EQ(bar_line(42.0f, 42), bar_indent + cells(21, 0, 29) + "  42 %");
   EXPECT_EQ(bar_line(100.0f, 100), bar_indent + cells(50, 0, 0) + " 100 %");
+}
+
+// Narrower than its 64 columns, the line shrinks its indent and its cells to fit exactly;
+// the cells still show the share done.
+TEST(progress_rules, bar_line_fits_a_narrow_window) {
+  EXPECT_EQ(bar_line(42.0f, 42, 80), bar_line(42.0f, 42));
+  EXPECT_EQ(bar_line(42.0f, 42, 64), bar_line(42.0f, 42));
+  EXPECT_EQ(bar_line(50.0f, 50, 20), "  " + cells(6, 0, 6) + "  50 %");
+  EXPECT_EQ(bar_line(100.0f, 100, 20), "  " + cells(12, 0, 0) + " 100 %");
+  for (int width : {8, 20, 40, 63}) EXPECT_EQ(text_columns(bar_line(3.33f, 3, width)), std::max(width, 7)) << width;
 }
 
 TEST(head_line, joins_title_counter_and_status) {
