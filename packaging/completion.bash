@@ -5,7 +5,7 @@ _tunebridge() {
   COMPREPLY=()
   if ((COMP_CWORD > 1)); then
     case $prev in
-      --out-file | --failed-file | --chrome-exe-path)
+      --out-file | --failed-file | --report-file | --chrome-exe-path)
         compopt -o filenames
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
@@ -19,7 +19,7 @@ _tunebridge() {
     # The first argument is the playlist link, or one of these alone.
     flags="--version --help"
   else
-    flags="--login --client --token --no-saving-token-client --out-file --failed-file"
+    flags="--login --client --token --no-saving-token-client --out-file --failed-file --report-file --help"
     [[ ${COMP_WORDS[0]##*/} == tracklift ]] && flags+=" --chrome-exe-path --debug --chrome-search"
   fi
   mapfile -t COMPREPLY < <(compgen -W "$flags" -- "$cur")

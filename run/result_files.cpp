@@ -20,10 +20,6 @@ std::string name_start(const std::string& playlist_name) {
   return utf8_prefix(playlist_name, file_name_max - converted_suffix.size() - number_room);
 }
 
-std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix) {
-  return given.empty() ? name_start(playlist_name) + suffix : abs_path(validate_path(given));
-}
-
 // The link as one line: characters that would split it are percent-encoded.
 std::string one_line(const std::string& link) {
   std::string line;
@@ -67,19 +63,31 @@ struct result_file {
 
 }  // namespace
 
+std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix) {
+  return given.empty() ? name_start(playlist_name) + suffix : abs_path(validate_path(given));
+}
+
+std::string write_new_file(const std::string& path, const std::string& text) {
+  result_file file{path, {}, {}, 0};
+  file.line(text);
+  return file.close() ? file.path : std::string();
+}
+
 result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,
                              const std::string& playlist_name, const std::string& out_file,
                              const std::string& failed_file) {
   result_file converted{result_name(out_file, playlist_name, converted_suffix), {}, {}, 0};
   result_file failed{result_name(failed_file, playlist_name, failed_suffix), {}, {}, 0};
+  result_files__ written;
   for (std::size_t i = 0; i < links.size(); ++i) {
     const std::string target = i < targets.size() ? targets[i] : std::string();
-    if (!target.empty() && psv_value_ok(links[i]) && psv_value_ok(target))
+    const bool line = !target.empty() && psv_value_ok(links[i]) && psv_value_ok(target);
+    if (line)
       converted.line(links[i] + "|" + target);
     else
       failed.line(one_line(links[i]));
+    written.converted_entries.push_back(line);
   }
-  result_files__ written;
   written.converted_count = converted.lines;
   auto finish = [&written](result_file& file, std::string& name) {
     if (!file.close())

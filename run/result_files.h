@@ -10,6 +10,7 @@ struct result_files__ {
   std::string failed;                   // path written; empty when every track was converted
   std::vector<std::string> unwritten;   // paths that had lines but could not be written
   std::size_t converted_count = 0;      // lines of the converted file
+  std::vector<bool> converted_entries;  // per entry: its line is in the converted file
 };
 
 // out_file and failed_file are the names the user gave (--out-file, --failed-file), made
@@ -23,3 +24,10 @@ struct result_files__ {
 result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,
                              const std::string& playlist_name, const std::string& out_file,
                              const std::string& failed_file);
+
+// The name of a file of the run: the given name made safe and absolute, else the playlist
+// name (shortened as above) followed by the suffix.
+std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix);
+// Writes the text into a new file at the path, or at the first free name _2, _3, ... as the
+// result files do. The path written; empty when it could not be written.
+std::string write_new_file(const std::string& path, const std::string& text);

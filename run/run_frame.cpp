@@ -1,5 +1,6 @@
 #include "run_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -17,11 +18,14 @@
 #include "program_folders.h"
 #include "progress_bar.h"
 #include "result_files.h"
+#include "outcomes.h"
 #include "run_login.h"
+#include "run_report.h"
 #include "run_state.h"
 #include "run_stop.h"
 #include "screen_width.h"
 #include "settings.h"
+#include "spotify_link.h"
 #include "spotify_login.h"
 #include "spotify_stop.h"
 #include "utf8_text.h"
@@ -48,22 +52,35 @@ void before_exiting() {
   if (display) display->end();
 }
 
+// On a terminal narrower than the banner, the rule is cut to the width and the title broken
+// into lines that fit, so neither wraps.
 std::string banner(const run_profile__& profile) {
-  return "\n      " + profile.banner_title + "\n" + std::string(89, '_') + "\n\n";
+  const int width = console_is_terminal() ? std::max(1, std::min(get_console_rc(1), 89)) : 89;
+  std::string title = "      " + profile.banner_title;
+  if (text_columns(title) > width) {
+    title.clear();
+    for (const std::string& line : wrap_words(profile.banner_title, width)) title += (title.empty() ? "" : "\n") + line;
+  }
+  return "\n" + title + "\n" + std::string(static_cast<std::size_t>(width), '_') + "\n\n";
 }
 
 // Flags every program takes; a program adds its own in its profile.
-const std::vector<std::string> shared_value_flags = {"--token", "--client", "--out-file", "--failed-file"};
+const std::vector<std::string> shared_value_flags = {"--token", "--client", "--out-file", "--failed-file",
+                                                     "--report-file"};
 const std::vector<std::string> shared_switches = {"--no-saving-token-client", "--login"};
+
+std::vector<std::string> value_flags_of(const run_profile__& profile) {
+  std::vector<std::string> value_flags = shared_value_flags;
+  value_flags.insert(value_flags.end(), profile.value_flags.begin(), profile.value_flags.end());
+  return value_flags;
+}
 
 // The first argument that is no flag of the program (the first argument, the playlist link,
 // is whatever it looks like); empty when there is none.
 std::string unknown_flag(const run_profile__& profile) {
-  std::vector<std::string> value_flags = shared_value_flags;
-  value_flags.insert(value_flags.end(), profile.value_flags.begin(), profile.value_flags.end());
   std::vector<std::string> switches = shared_switches;
   switches.insert(switches.end(), profile.switches.begin(), profile.switches.end());
-  return unknown_argument(2, switches, value_flags);
+  return unknown_argument(2, switches, value_flags_of(profile));
 }
 
 program_folders__ folders_of(const run_profile__& profile) {
@@ -92,6 +109,9 @@ void enter_folders(const program_folders__& where) {
 struct inputs__ {
   std::string link;
   spotify_session__ session;
+  // Given in the environment: the user keeps them out of files on purpose, so they are not saved.
+  bool token_from_environment = false;
+  bool client_from_environment = false;
 };
 
 // One prompt and its answer. shown collects what they left on the screen (a terminal at
@@ -132,15 +152,21 @@ inputs__ read_inputs(const program_folders__& where) {
     arg_secret("--client", &in.session.client, 1);
     in.session.save = arg_find("--no-saving-token-client", 1) == 0;
   }
-  if (in.session.token.empty()) in.session.token = settings().spotify_token;
-  if (in.session.client.empty()) in.session.client = settings().spotify_client;
+  in.token_from_environment = in.session.token.empty() && !settings().spotify_token.empty();
+  if (in.token_from_environment) in.session.token = settings().spotify_token;
+  in.client_from_environment = in.session.client.empty() && !settings().spotify_client.empty();
+  if (in.client_from_environment) in.session.client = settings().spotify_client;
   return in;
 }
+
+// The playlist's name as Spotify gives it: the report shows it (the result files take it
+// made fit for a file name).
+std::string playlist_title;
 
 // Reads the playlist; every way it can fail ends the run with its message.
 void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, const spotify_session__& session,
                    std::string& name) {
-  switch (spy_pl2tags(link, tracks, session.token, name, "")) {
+  switch (spy_pl2tags(link, tracks, session.token, name, "", &playlist_title)) {
     case spy_playlist_read:
       return;
     case spy_playlist_refused:
@@ -149,6 +175,11 @@ void read_playlist(const std::string& link, std::vector<spy_tag__>& tracks, cons
       exiting(spy_playlist_incomplete_message, true);
     case spy_playlist_changing:
       exiting(spy_playlist_changing_message, true);
+    case spy_playlist_missing:
+      exiting("\tFailed...\n\tSpotify has no playlist " + spy_link_id(link, "playlist") +
+                  " (404 Not Found): check the link; a deleted playlist, or one of Spotify's own that apps in "
+                  "the personal tier may not read, is not found either...",
+              true);
     default:
       exiting("\tFailed...", true);
   }
@@ -158,6 +189,11 @@ std::string make_token(spotify_session__& session) {
   try {
     return generate_and_save_spy_token(token_file, client_file, session.client, session.save);
   } catch (const std::string&) {
+    if (session.client.empty() && read_credential(client_file).empty())
+      exiting(std::string(spy_unable_to_get_token_message) +
+                  "\n\tNo client was given or saved: give the client with SPOTIFY_CLIENT or --client, or log in "
+                  "with --login...",
+              true);
     exiting(spy_unable_to_get_token_message, true);
   }
 }
@@ -173,18 +209,33 @@ bool read_with(const std::string& link, std::vector<spy_tag__>& tracks, const sp
   }
 }
 
+// Saves the token and the client the user gave, but not one given in the environment.
+void save_given(const inputs__& in) {
+  const spotify_session__& session = in.session;
+  if (!session.save) return;
+  if (!in.token_from_environment)
+    token_client_saver(token_file, client_file, session.token, in.client_from_environment ? "" : session.client);
+  else if (!in.client_from_environment && !session.client.empty())
+    save_credential(client_file, session.client);
+}
+
 // With --login the user logs in first. Otherwise the token tried first is the user's, else
 // one renewed from a saved login (an app's own token cannot read playlists), else the saved
-// one, else a new one from the client. A token the user gave is never replaced.
-void choose_token_and_read(bool login, const std::string& link, spotify_session__& session,
-                           std::vector<spy_tag__>& tracks, std::string& name) {
+// one, else a new one from the client. A token the user gave is never replaced; nothing made
+// from a client given in the environment is saved.
+void choose_token_and_read(bool login, inputs__& in, std::vector<spy_tag__>& tracks, std::string& name) {
+  const std::string& link = in.link;
+  spotify_session__& session = in.session;
   if (login) {
     log_in(session);
   } else if (!session.token.empty()) {
     if (!read_with(link, tracks, session, name)) exiting("\tERROR... access token has expired", true);
-    if (session.save) token_client_saver(token_file, client_file, session.token, session.client);
+    save_given(in);
     return;
-  } else if (!renew_saved_login(session)) {
+  }
+  // A login is kept as asked; a token made from the environment's client is not saved.
+  if (in.client_from_environment) session.save = false;
+  if (!login && !renew_saved_login(session)) {
     session.token = read_credential(token_file);
     if (!session.token.empty() && read_with(link, tracks, session, name)) return;
     session.token = make_token(session);
@@ -254,11 +305,39 @@ std::string files_help(const program_folders__& where) {
          "\n              the caches in " + shown(where.work_parent.empty() ? "" : where.cache()) + "\n";
 }
 
+// A list of names and what they mean, the meanings in one column.
+std::string help_list(const std::string& heading, const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string text = "\n      " + heading + "\n";
+  for (const auto& [name, meaning] : rows)
+    text += "        " + fill_gap(name, 27) + (name.size() >= 27 ? "\n" + std::string(35, ' ') : "") + meaning + "\n";
+  return text;
+}
+
 std::string help_text(const run_profile__& profile) {
-  // login is the frame's own flag: every program's flags line names it.
+  std::vector<std::pair<std::string, std::string>> flags = {
+      {"--login", "log in with your Spotify account in the browser first"},
+      {"--client ID:SECRET", "the app's client ID and secret (or their Base64), or the ID alone to log in"},
+      {"--token TOKEN", "an access token to use, never replaced"},
+      {"--no-saving-token-client", "save no token, client or login of this run"},
+      {"--out-file FILE", "the songs found (default: PLAYLIST NAME_converted.txt)"},
+      {"--failed-file FILE", "the songs not found (default: PLAYLIST NAME_failed.txt)"},
+      {"--report-file FILE", "the report page (default: PLAYLIST NAME_report.html); the sheet beside it, .csv"}};
+  flags.insert(flags.end(), profile.flags_help.begin(), profile.flags_help.end());
+  flags.push_back({"-h, --help", "this help"});
+  flags.push_back({"-v, --version", "the version, as the only argument"});
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {"SPOTIFY_CLIENT", "the client, as --client takes it; never saved"},
+      {"SPOTIFY_TOKEN", "an access token, as --token takes it; never saved"},
+      {"SPOTIFY_LOGIN_PORT", "the login's port on 127.0.0.1 (default 8888; 0: any free port)"},
+      {"BROWSER", "the browser command that opens the login's address"}};
+  settings.insert(settings.end(), profile.settings_help.begin(), profile.settings_help.end());
+  // login and report-file are the frame's own flags: every program's flags line names them.
   return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
-         ", login\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end +
-         files_help(folders_of(profile));
+         ", login, report-file\n" + "      Pause/Resume : " + pause_keys_text + profile.help_pause_end +
+         files_help(folders_of(profile)) +
+         help_list("Flags (a value may also follow as --flag=value; flags go after the playlist link):", flags) +
+         help_list("Settings (in the environment; a flag wins):", settings) +
+         "\n      Exit status : 0 after the summary (and --help, --version), 1 after a failure message\n";
 }
 
 int run_frame(int argc, char** argv, const run_profile__& profile) {
@@ -268,7 +347,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     std::cout << TUNEBRIDGE_VERSION << std::flush;
     return 0;
   }
-  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+  split_flag_values(value_flags_of(profile));
+  if (flag_given(1, {"-h", "--help"}, value_flags_of(profile))) {
     std::cout << help_text(profile) << std::flush;
     return 0;
   }
@@ -276,13 +356,25 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::string unknown = unknown_flag(profile);
   if (!unknown.empty())
     exiting("\tUnknown flag " + without_control_chars(unknown) + ", see " + profile.program + " --help...", true);
+  std::string valueless = flag_without_value(2, value_flags_of(profile));
+  if (!valueless.empty())
+    exiting("\tThe flag " + valueless + " needs a value, see " + profile.program + " --help...", true);
 
   if (argc == 1) std::cout << '\n';
   std::cout << banner(profile) << std::flush;
+  // From the title on, every end gives the terminal back as it was, its title included.
+  std::atexit(exit_cleanup);
+  guard_console();
   set_console_title(profile.window_title);
   const program_folders__ where = folders_of(profile);
   inputs__ in = read_inputs(where);
   spotify_session__& session = in.session;
+  // A typo in the link is told before anything is asked of anyone.
+  if (spy_link_id(in.link, "playlist").empty())
+    exiting("\tFailed...\n\tNot a Spotify playlist link: \"" + without_control_chars(in.link) +
+                "\"; give the link as the Spotify app shares it (" + settings().spotify_web_url +
+                "/playlist/ID) or its URI (spotify:playlist:ID)...",
+            true);
   if (profile.startup_check) profile.startup_check();
 
   progress_bar_param bar("");
@@ -295,8 +387,6 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
 
   if (!network_connection(0)) exiting("\tNETWORK DISCONNECTED...", true);
   program_exit_steps = profile.at_exit;
-  std::atexit(exit_cleanup);
-  guard_console();
 
   std::string start_folder = directory();
   enter_folders(where);
@@ -323,7 +413,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::vector<spy_tag__> tracks;
   std::string playlist_name;
   try {
-    choose_token_and_read(arg_find("--login", 2) != 0, in.link, session, tracks, playlist_name);
+    choose_token_and_read(arg_find("--login", 2) != 0, in, tracks, playlist_name);
   } catch (const spotify_stop__& stop) {
     end_run(stop);
   } catch (const no_answer__&) {
@@ -339,6 +429,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   if (bar.enabled) bar.total = static_cast<int>(n);
   bar.title_width = 37;
   conversion.assign(n, std::string());
+  start_outcomes(n);
   found = 0;
   std::uint64_t unanswered = 0;
   std::uint64_t unwritten = 0;
@@ -363,8 +454,10 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
       break;
     } catch (const no_answer__&) {
       ++unanswered;  // the song goes to the failed file; a later run may find it
+      note_not_checked(reason__::no_answer);
     } catch (const not_written__& failed) {
       if (unwritten++ == 0) unwritten_folder = failed.folder;
+      note_not_checked(reason__::file_unwritten);
     } catch (const run_stop__& stop) {
       stopped = stop.message;
       break;
@@ -397,7 +490,12 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
                                          arg_value("--failed-file", nullptr, 1));
   // A link that cannot stand on a result line went to the failed file: it does not count.
   found = written.converted_count;
-  // Links that reach no file would be lost: that is no success.
+  // Like the result files, the report holds the songs done; it says when the run stopped early.
+  run_report__ report = run_report(profile.program, profile.service, profile.search_base, playlist_title,
+                                   std::vector<spy_tag__>(tracks.begin(), tracks.begin() + static_cast<long>(done)),
+                                   written.converted_entries, n);
+  report_files__ reported = write_report_files(report, playlist_name, arg_value("--report-file", nullptr, 1));
+  written.unwritten.insert(written.unwritten.end(), reported.unwritten.begin(), reported.unwritten.end());
   std::string message = (display_off ? "\n" : "") + summary(profile, n);
   if (!stopped.empty()) {
     message = stopped;
@@ -407,10 +505,14 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   }
   if (unanswered) message += unanswered_line(unanswered);
   if (unwritten) message += unwritten_line(unwritten, unwritten_folder);
+  if (std::size_t unusable = count_of(report, reason__::unusable_answer))
+    message += "\n\t" + songs_count(unusable) + " could not be checked: an answer could not be used, see the report...";
   for (const std::string& path : written.unwritten)
     message += "\n\tUnable to write " + without_control_chars(path) + "...";
   if (cache_unwritten)
     message += "\n\tSome findings could not be stored in " + without_control_chars(where.cache()) +
                ", later runs will look for them again...";
-  exiting(message, !stopped.empty() || !written.unwritten.empty());
+  // Links that reach no file would be lost: that is no success.
+  exiting(message + files_lines(written.converted, written.failed, reported),
+          !stopped.empty() || !written.unwritten.empty());
 }

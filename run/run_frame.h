@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "spotify_token.h"
@@ -20,11 +21,17 @@ struct run_profile__ {
   std::string all_found_summary;   // "\tCONVERSION SUCCESSFUL..."
   std::string some_found_ending;   // " Songs Converted..."
   std::string work_folder;         // "sources_songhop": the work folder in the portable layout
+  std::string service;             // "Deezer": the target service, as the report names it
+  std::string search_base;         // a search on the service's site: this + the encoded words
   std::string help_pause_end = "\n";  // what ends the help's pause line
   // The program's own flags beyond the shared ones (--token, --client, --out-file,
   // --failed-file, --no-saving-token-client): those followed by a value, and switches.
   std::vector<std::string> value_flags;
   std::vector<std::string> switches;
+  // What --help says of them, and of the program's own settings: name (with the value it
+  // takes), meaning.
+  std::vector<std::pair<std::string, std::string>> flags_help;
+  std::vector<std::pair<std::string, std::string>> settings_help;
   // Switches that turn the progress display off for the run (the program prints lines of
   // its own instead); such a run prints an empty line before its summary.
   std::vector<std::string> display_off_switches;
@@ -61,5 +68,6 @@ struct run_profile__ {
 // files live where the program's layout says (program_folders.h), which the help tells.
 int run_frame(int argc, char** argv, const run_profile__& profile);
 
-// The help text: banner, usage, flags, the keys that pause, and where the files are kept.
+// The help text: banner, usage, flags, the keys that pause and where the files are kept; then
+// every flag with its meaning, the settings users set and the exit statuses.
 std::string help_text(const run_profile__& profile);

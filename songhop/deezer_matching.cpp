@@ -9,6 +9,7 @@
 #include "json_read.h"
 #include "no_answer.h"
 #include "os_files.h"
+#include "outcomes.h"
 #include "run_state.h"
 #include "spotify_album.h"
 #include "spotify_names.h"
@@ -66,6 +67,14 @@ deezer_album__ try_deezer_album(spy_tag__& track, const Json::Value& spotify_alb
              : deezer_album__::listed;
 }
 
+// Notes what the album says of the track: found by its UPC, or the album lacks it. True when
+// the track was found.
+bool noted_road(deezer_album__ outcome) {
+  if (outcome == deezer_album__::song_found) note_found(reason__::album_by_upc);
+  if (outcome == deezer_album__::listed) note_miss(reason__::song_not_in_album);
+  return outcome == deezer_album__::song_found;
+}
+
 // Spotify albums whose own-album step is done for this run; its answers cannot change within
 // a run, so later tracks of the album ask nothing again. true: the album has no external ids,
 // which ends its tracks; false: Deezer has no album for its UPC, or the album's track list
@@ -113,6 +122,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   if (deezer_track_link(cached)) {
     conversion[pos] = cached;
     ++found;
+    note_found(reason__::cache);
     return;
   }
 
@@ -124,28 +134,31 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   std::string deezer_album = album_cache_value(track.album_link);
   if (deezer_album_link(deezer_album)) {
     std::string stored = text_to_string(track_list_file(deezer_album));
-    if (!holds_tracks(stored))
+    if (!holds_tracks(stored)) {
       list_unreadable = true;
-    else if (match_song_in_album(track, stored, deezer_album, 1, ""))
+    } else if (match_song_in_album(track, stored, deezer_album, 1, "")) {
+      note_found(reason__::cache);
       return;
-    else
+    } else {
+      note_miss(reason__::song_not_in_album);
       album_settled = true;
+    }
   }
 
   // 3. The track's own album, by its UPC.
   if (!album_settled) {
     auto done = own_album_done.find(track.album_link);
     if (done != own_album_done.end() && !list_unreadable) {
-      if (done->second) return;
+      if (done->second) return note_miss(reason__::no_upc);
     } else {
       Json::Value own_album = read_album(track.album_link, session);
       if (lacks_external_ids(own_album)) {
         if (!own_album.isNull()) own_album_done[track.album_link] = true;
-        return;
+        return note_miss(own_album.isNull() ? reason__::unusable_answer : reason__::no_upc);
       }
       deezer_album__ outcome = try_deezer_album(track, own_album, 2);
       own_album_done[track.album_link] = false;
-      if (outcome == deezer_album__::song_found) return;
+      if (noted_road(outcome)) return;
     }
   }
 
@@ -161,9 +174,9 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
         if (valid_album_title(name) || name.size() < source.size() || name.compare(0, source.size(), source) != 0)
           continue;
         Json::Value candidate = read_album(json_text(json_member(json_member(item, "album"), "uri")), session);
-        if (lacks_external_ids(candidate)) return;
+        if (lacks_external_ids(candidate)) return note_miss(reason__::no_upc);
         deezer_album__ outcome = try_deezer_album(track, candidate, 0);
-        if (outcome == deezer_album__::song_found || outcome == deezer_album__::listed) return;
+        if (noted_road(outcome) || outcome == deezer_album__::listed) return;
       }
     }
   }
@@ -172,5 +185,5 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   Json::Value deezer_track;
   std::string answer = deezer_track_by_isrc(track.isrc, deezer_track);
   std::string link = json_text(json_member(deezer_track, "link"));
-  if (!link.empty()) match_song_in_album(track, answer, "", 0, link);
+  if (!link.empty() && match_song_in_album(track, answer, "", 0, link)) note_found(reason__::isrc);
 }

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   profile.flags_line = "      Flags : out-file, failed-file, token, client, no-saving-token-client";
   profile.all_found_summary = "\tCONVERSION SUCCESSFUL...";
   profile.some_found_ending = " Songs Converted...";
+  profile.service = "Deezer";
+  profile.search_base = "https://www.deezer.com/search/";
   profile.work_folder = "sources_songhop";
   profile.folders = [] {
     set_deezer_folders();

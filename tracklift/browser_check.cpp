@@ -7,6 +7,8 @@
 #include "exiting.h"
 #include "files.h"
 #include "os_process.h"
+#include "program_folders.h"
+#include "tracklift_folders.h"
 #include "utf8_text.h"
 
 namespace {
@@ -40,4 +42,14 @@ void browser_startup_check() {
   // Standard output only: a launcher script may say other things on standard error.
   if (major_version(platform_run_bounded({chrome_exe, "--version"}, version_wait_ms).output).empty())
     exiting("\tChrome Browser at " + shown + " did not tell its version (--version)" + path_hint, true);
+  // The companion comes with tracklift: told here, not at the first song that needs it.
+  const std::string folder = helper_folder(pf);
+  if (!exists(folder))
+    exiting("\tThe companion folder " + without_control_chars(folder) + " is missing: copy " + pf +
+                "/ along with tracklift...",
+            true);
+  if (!exists(companion_program()))
+    exiting("\tThe companion server " + without_control_chars(companion_program()) + " is missing: copy " + pf +
+                "/ whole along with tracklift...",
+            true);
 }

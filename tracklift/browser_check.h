@@ -1,5 +1,5 @@
 // The start-up check of the browser that the companion drives: it must be there, be a
-// program, and tell its version.
+// program, and tell its version; and of the companion's folder.
 #pragma once
 #include <string>
 
@@ -10,5 +10,6 @@ std::string major_version(const std::string& version_line);
 
 // Sets chrome_exe (companion_client.h) from --chrome-exe-path, made absolute against the
 // current folder, and ends the run (exiting, status 1) when no browser is there, when it is
-// no program that can be run, or when it does not tell its version within a few seconds.
+// no program that can be run, or when it does not tell its version within a few seconds; and
+// when the companion folder, or the companion server in it, is missing.
 void browser_startup_check();

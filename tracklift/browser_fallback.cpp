@@ -8,6 +8,7 @@
 #include "jiosaavn_album.h"
 #include "jiosaavn_search.h"
 #include "json_read.h"
+#include "outcomes.h"
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
@@ -49,20 +50,24 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, const site_se
     if (!album_name_fits(hit.title, search.album, search.from)) continue;
 
     std::string album_id = get_album_id(hit.url);
-    if (album_id.empty()) return;
     Json::Value album;
-    if (!read_album(hit.url, album_id, album)) return;
-    if (!album_has_song_of_year(album, search)) continue;
+    if (album_id.empty() || !read_album(hit.url, album_id, album)) return note_miss(reason__::unusable_answer);
+    if (!album_has_song_of_year(album, search)) {
+      note_miss(reason__::song_not_in_album);
+      continue;
+    }
     debug_print(" ---- ");
 
     std::string image = replace_string_all(json_text(json_member(album, "image")), "150x150.jpg", "500x500.jpg", 0);
     album["image"] = image;
     std::string cover_path = jiosaavn_cover_path(image);
-    if (!download_cover(proxied_cover_address(image, settings().image_proxy_url), cover_path)) return;
+    if (!download_cover(proxied_cover_address(image, settings().image_proxy_url), cover_path))
+      return note_miss(reason__::unusable_answer);
     if (compare_covers(search.cover_paths, cover_path) >= 0) {
-      match_song_in_album(track, album, index, true);
+      if (match_song_in_album(track, album, index, true)) note_found(reason__::site_search);
       debug_print(" ++++ ");
       return;
     }
+    note_miss(reason__::cover_differs);
   }
 }

@@ -7,6 +7,7 @@
 #include "encoders.h"
 #include "jiosaavn_links.h"
 #include "json_read.h"
+#include "outcomes.h"
 #include "psv.h"
 #include "run_state.h"
 #include "spotify_names.h"
@@ -66,13 +67,17 @@ std::string song_in_album(const spy_tag__& track, const Json::Value& album) {
   std::sort(artists.begin(), artists.end());
 
   std::string result;
+  reason__ nearest = reason__::song_not_in_album;  // what kept the nearest song from fitting
   for (const Json::Value& song : json_member(album, "songs")) {
     std::string name = song_text(song, "song");
     if (from && valid_album_title(name)) name = extract_title(name);
     name = remove_spchar(name);
+    if (!either_holds(name, wanted)) continue;
     int length = parse_duration(json_text(json_member(song, "duration")));
-    if (length < 0 || seconds < 0 || std::llabs(length - seconds) > length_tolerance || !either_holds(name, wanted))
+    if (length < 0 || seconds < 0 || std::llabs(length - seconds) > length_tolerance) {
+      nearest = reason__::length_differs;
       continue;
+    }
     std::string link = json_text(json_member(song, "perma_url"));
     if (!jiosaavn_song_link(link)) continue;
     result = link;
@@ -81,6 +86,7 @@ std::string song_in_album(const spy_tag__& track, const Json::Value& album) {
       present += std::binary_search(artists.begin(), artists.end(), singer) ? 1 : 0;
     if (present == artists.size()) break;
   }
+  if (result.empty()) note_miss(nearest);
   return result;
 }
 

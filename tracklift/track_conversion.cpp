@@ -13,6 +13,7 @@
 #include "jiosaavn_links.h"
 #include "jiosaavn_search.h"
 #include "json_read.h"
+#include "outcomes.h"
 #include "run_state.h"
 #include "settings.h"
 #include "site_search_page.h"
@@ -31,7 +32,7 @@ bool decided_by_album_cache(const spy_tag__& track, std::uint64_t index) {
   if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.isObject() ||
       !album.isMember("albumid"))
     return false;
-  match_song_in_album(track, album, index, false);
+  if (match_song_in_album(track, album, index, false)) note_found(reason__::cache);
   return true;
 }
 
@@ -62,6 +63,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   if (jiosaavn_song_link(cached)) {
     conversion[index] = cached;
     ++found;
+    note_found(reason__::cache);
     return;
   }
   if (decided_by_album_cache(track, index)) return;
@@ -93,7 +95,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   std::sort(site.years.begin(), site.years.end());
   for (const std::string& cover : siblings.covers) {
     std::string path = spotify_cover_path(cover);
-    if (!download_cover(cover, path)) return;
+    if (!download_cover(cover, path)) return note_miss(reason__::unusable_answer);
     site.cover_paths.push_back(path);
   }
   site.title = remove_spchar(title);
@@ -108,15 +110,19 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     if (!album_name_fits(candidate.title, site.album, site.from)) continue;
     debug_print(" ---- ");
     std::string cover_path = jiosaavn_cover_path(candidate.image);
-    if (!download_cover(proxied_cover_address(candidate.image, settings().image_proxy_url), cover_path)) return;
+    if (!download_cover(proxied_cover_address(candidate.image, settings().image_proxy_url), cover_path))
+      return note_miss(reason__::unusable_answer);
     start_server();
-    if (compare_covers(site.cover_paths, cover_path) < 0) continue;
+    if (compare_covers(site.cover_paths, cover_path) < 0) {
+      note_miss(reason__::cover_differs);
+      continue;
+    }
     // The search hit's id is the album's: no page needs to be read for it.
     Json::Value album_value;
-    if (!candidate.album_id.empty() && read_album(candidate.url, candidate.album_id, album_value)) {
-      match_song_in_album(track, album_value, index, true);
-      debug_print(" ++++ ");
-    }
+    if (candidate.album_id.empty() || !read_album(candidate.url, candidate.album_id, album_value))
+      return note_miss(reason__::unusable_answer);
+    if (match_song_in_album(track, album_value, index, true)) note_found(reason__::album_search);
+    debug_print(" ++++ ");
     return;
   }
 

@@ -3,6 +3,7 @@
 #include "companion_client.h"
 #include "run_frame.h"
 #include "run_state.h"
+#include "settings.h"
 #include "track_conversion.h"
 #include "tracklift_folders.h"
 
@@ -17,9 +18,16 @@ int main(int argc, char** argv) {
   profile.help_pause_end = " \n";
   profile.all_found_summary = "\tConversion SUCCESSFUL...";
   profile.some_found_ending = " songs converted...";
+  profile.service = "JioSaavn";
+  profile.search_base = settings().jiosaavn_web_url + "/search/song/";
   profile.work_folder = "sources_tracklift";
   profile.value_flags = {"--chrome-exe-path"};
   profile.switches = {"--debug", "--chrome-search"};
+  profile.flags_help = {
+      {"--chrome-exe-path PATH", "the browser the companion drives (default /usr/bin/chromium)"},
+      {"--debug", "a few lines per song instead of the progress display"},
+      {"--chrome-search", "--debug, and the site search also looks at the albums already tried"}};
+  profile.settings_help = {{"COMPANION_PORT", "the companion server's port on 127.0.0.1 (default 45632)"}};
   profile.display_off_switches = {"--debug", "--chrome-search"};
   profile.startup_check = browser_startup_check;
   profile.folders = [] {

@@ -45,7 +45,11 @@ spy_tag__ entry_record(const Json::Value& entry) {
   spy_tag__ tag;
   tag.album = json_text(json_member(album, "name"));
   tag.album_link = web_link("/album/", json_text(json_member(album, "id")));
-  tag.cover = json_text(json_member(json_element(json_member(album, "images"), 0), "url"));
+  const Json::Value& images = json_member(album, "images");
+  tag.cover = json_text(json_member(json_element(images, 0), "url"));
+  tag.small_cover = images.isArray() && !images.empty()
+                        ? json_text(json_member(json_element(images, images.size() - 1), "url"))
+                        : std::string();
   tag.release_date = json_text(json_member(album, "release_date"));
   tag.title = json_text(json_member(track, "name"));
   // An episode has its own kind of page; a local file has no id, only its URI, which is
@@ -113,7 +117,7 @@ int read_entries(const std::string& id, std::vector<spy_tag__>& tracks, const st
 }  // namespace
 
 int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string token,
-                std::string& playlist_name, std::string name_override) {
+                std::string& playlist_name, std::string name_override, std::string* title) {
   std::string id = spy_link_id(link, "playlist");
   if (id.empty()) return spy_playlist_failed;
 
@@ -125,8 +129,10 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
   }
   const Json::Value& named = answer.json;
   if (spy_token_expired(named)) throw std::string("AccessTokenExpired");
+  if (answer.http_code == 404) return spy_playlist_missing;
   if (answer.status != 0 || !named.isObject() || !named.isMember("name")) return spy_playlist_failed;
   // The name becomes one file name: the system's folder separator must not split it.
+  if (title) *title = json_text(named["name"]);
   playlist_name =
       validate_path(replace_string_all(json_text(json_member(named, "name")), std::string(1, path_separator), "_", 0));
 

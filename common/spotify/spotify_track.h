@@ -8,6 +8,7 @@ struct spy_tag__ {
   std::string album;          // album name
   std::string album_link;     // web base + "/album/" + id; empty without an id
   std::string cover;          // the album's first image
+  std::string small_cover;    // its last image (Spotify lists the largest first): 64 px, for the report
   std::string release_date;   // as Spotify gives it
   std::string title;          // track name
   std::string link;           // web base + "/track/" + id; empty without an id
@@ -31,6 +32,7 @@ constexpr int spy_playlist_read = 1;        // read whole (an empty playlist inc
 constexpr int spy_playlist_refused = 2;     // Spotify refuses this token the entries (403)
 constexpr int spy_playlist_incomplete = 3;  // Spotify gave no usable answer for the name or a page
 constexpr int spy_playlist_changing = 4;    // edited while read, every time it was read
+constexpr int spy_playlist_missing = 5;     // Spotify knows no playlist of that id (404)
 
 // Readings again from the start, at most, of a playlist edited while it was read.
 constexpr int spy_playlist_rereads = 3;
@@ -42,11 +44,12 @@ extern const char spy_playlist_changing_message[];
 
 // link: a web link holding the web host + "/playlist/", or a "spotify:playlist:" URI;
 // anything else gives spy_playlist_failed without a request. Records are appended to
-// tracks, one per entry in playlist order. playlist_name is set when the name is read.
+// tracks, one per entry in playlist order. playlist_name is set when the name is read, made
+// fit for a file name; title, when given, gets the name as Spotify gives it.
 // name_override, when not empty, stands in every record's playlist field instead. A playlist
 // whose total changes between its pages was edited while it was read: it is read again from
 // its start, at most spy_playlist_rereads times.
 // Throws std::string("AccessTokenExpired") when Spotify says the token expired.
 // A 429 is waited out, or throws spotify_stop__ when it cannot be (spotify_request.h).
 int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string token,
-                std::string& playlist_name, std::string name_override);
+                std::string& playlist_name, std::string name_override, std::string* title = nullptr);

@@ -62,7 +62,8 @@ TEST_F(Completion, OffersTheFlagsOfEachProgramWhereTheyMayStand) {
 
   // After the link, the program's flags; songhop has none of tracklift's own.
   std::string songhop = joined(complete("songhop https://open.spotify.com/playlist/x --", 2));
-  for (const char* flag : {"--login", "--client", "--token", "--no-saving-token-client", "--out-file", "--failed-file"})
+  for (const char* flag : {"--login", "--client", "--token", "--no-saving-token-client", "--out-file", "--failed-file",
+                           "--report-file", "--help"})
     EXPECT_NE(songhop.find(flag), std::string::npos) << flag << "\n" << songhop;
   for (const char* flag : {"--debug", "--chrome-search", "--chrome-exe-path", "--version"})
     EXPECT_EQ(songhop.find(flag), std::string::npos) << flag << "\n" << songhop;

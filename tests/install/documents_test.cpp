@@ -21,7 +21,7 @@ struct program_flags {
 
 const std::vector<std::pair<std::string, std::string>> shared_flags = {
     {"--login", ""},        {"--client", "ID:SECRET"},     {"--token", "TOKEN"}, {"--no-saving-token-client", ""},
-    {"--out-file", "found.txt"}, {"--failed-file", "missing.txt"}};
+    {"--out-file", "found.txt"}, {"--failed-file", "missing.txt"}, {"--report-file", "report.html"}};
 
 std::vector<std::pair<std::string, std::string>> with(std::vector<std::pair<std::string, std::string>> more) {
   more.insert(more.begin(), shared_flags.begin(), shared_flags.end());

@@ -54,10 +54,11 @@ TEST_P(InstalledProgram, ConvertsWithItsFilesInTheUsersFolders) {
   program_result r = tree.run(c.program, server,
                               {playlist_link(c.playlist), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, std::string(c.summary).size() + 3), "\n\t" + std::string(c.summary) + "\n") << r.output;
+  EXPECT_EQ(closing_lines(r), "\n\t" + std::string(c.summary) + "\n") << r.output;
+  const std::string name = c.playlist_name;
   EXPECT_EQ(folder_names(tree.start_folder.path()),
-            (std::vector<std::string>{std::string(c.playlist_name) + "_converted.txt",
-                                      std::string(c.playlist_name) + "_failed.txt"}));
+            (std::vector<std::string>{name + "_converted.txt", name + "_failed.txt", name + "_report.csv",
+                                      name + "_report.html"}));
   EXPECT_EQ(folder_names(tree.state(c.program)), (std::vector<std::string>{"spotify_client", "spotify_token"}));
   EXPECT_EQ(folder_names(tree.cached(c.program)), c.cache);
   EXPECT_EQ(tree.entries(), installed);

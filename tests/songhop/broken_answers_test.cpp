@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "curl_call.h"
+#include "report_checks.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
 #include "songhop_install.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
   program_result r = convert(songhop, server, sample::every_road);
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary = "\n\t12 of 18 Songs Converted...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+  EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
   expected_results expected = every_road_results();
   EXPECT_EQ(file_lines(songhop.started("Every Road_converted.txt")), expected.converted);
   EXPECT_EQ(file_lines(songhop.started("Every Road_failed.txt")), expected.failed);
@@ -86,7 +88,7 @@ TEST(BrokenAnswers, ASongWhoseServiceNeverAnswersIsNotCheckedAndItsAlbumIsAskedA
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary =
       "\n\t11 of 18 Songs Converted...\n\t1 song could not be checked: a service did not answer, try again later...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+  EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
 
   expected_results expected = every_road_results();
   std::vector<std::string> converted(expected.converted.begin() + 1, expected.converted.end());
@@ -95,6 +97,10 @@ TEST(BrokenAnswers, ASongWhoseServiceNeverAnswersIsNotCheckedAndItsAlbumIsAskedA
   std::vector<std::string> failed = file_lines(songhop.started("Every Road_failed.txt"));
   ASSERT_FALSE(failed.empty());
   EXPECT_EQ(failed.front(), track_link("e3QfnOQSvSlYjXX1yFeAUY"));
+  // The sheet tells it from the songs Deezer does not have.
+  std::vector<std::vector<std::string>> rows = sheet_rows(read_file(songhop.started("Every Road_report.csv")));
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_EQ(rows[1][8] + ": " + rows[1][9], "could not be checked: a service did not answer");
 
   std::vector<std::string> log = request_log(server);
   const std::string album = "spotify-api GET /v1/albums/" + std::string(sample::midnight_harbour) + " 200";
@@ -203,7 +209,7 @@ TEST(BrokenAnswers, ACacheThatCannotBeWrittenIsReportedOnce) {
   EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")), road_trip_results().converted);
   std::string ending = "\n\t7 of 9 Songs Converted...\n\tSome findings could not be stored in " +
                        songhop.beside("sources_songhop/") + ", later runs will look for them again...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
 }
 
 }  // namespace

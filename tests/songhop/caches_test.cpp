@@ -58,7 +58,8 @@ TEST(Caches, SecondRunAsksNothingForTheSongsFoundBefore) {
                  }));
   EXPECT_EQ(folder_names(songhop.start_folder.path()),
             (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_converted_2.txt", "Road Trip_failed.txt",
-                                      "Road Trip_failed_2.txt"}));
+                                      "Road Trip_failed_2.txt", "Road Trip_report.csv", "Road Trip_report.html",
+                                      "Road Trip_report_2.csv", "Road Trip_report_2.html"}));
   EXPECT_EQ(file_lines(songhop.started("Road Trip_converted_2.txt")), road_trip_results().converted);
   // Cache hits add no song lines.
   EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")).size(), 7u);

@@ -36,7 +36,7 @@ TEST(ConcurrentRuns, ThreeRunsOfOneInstallGiveTheRightLinks) {
   for (const program_result& r : runs) {
     EXPECT_EQ(r.status, 0) << r.output;
     std::string summary = "\n\tCONVERSION SUCCESSFUL...\n";
-    EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+    EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
   }
   for (const char* tail : {"", "_2", "_3"})
     EXPECT_TRUE(file_lines(songhop.started(std::string("Long Haul_converted") + tail + ".txt")) == expected) << tail;

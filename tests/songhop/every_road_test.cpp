@@ -1,14 +1,18 @@
 // The sample playlist "Every Road": one entry per road of the converter, and what each road
-// leaves behind in the result files, the request log, the caches and the stored track lists.
+// leaves behind in the result files, the report and the sheet, the request log, the caches and
+// the stored track lists.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "curl_call.h"
+#include "headless_browser.h"
+#include "report_checks.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
 #include "songhop_install.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -74,20 +78,99 @@ program_result convert_every_road(const songhop_install& songhop, const fakeweb_
   return songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client()});
 }
 
-TEST(EveryRoad, ResultFilesHoldEveryEntryOnceInPlaylistOrder) {
+// What the report and the sheet say of each entry, in the vocabulary both programs share:
+// found, and by which road, or why not.
+const std::vector<std::pair<std::string, std::string>> every_road_outcomes = {
+    {"found", "album by UPC"},
+    {"found", "album by UPC"},
+    {"found", "album by UPC"},
+    {"found", "album by UPC"},
+    {"found", "album by UPC"},  // the soundtrack's UPC
+    {"no confident match", "song not in the album"},
+    {"found", "ISRC"},
+    {"found", "ISRC"},
+    {"not on the service", "nothing found"},
+    {"found", "album by UPC"},
+    {"found", "album by UPC"},
+    {"not on the service", "the Spotify album has no UPC"},
+    {"found", "ISRC"},
+    {"not available on Spotify", "removed track"},
+    {"not available on Spotify", "local file"},
+    {"not a song", "episode"},
+    {"found", "cache"},
+    {"found", "cache"},
+};
+
+// The sheet's rows without the header: position, Spotify link, Deezer link, outcome, reason.
+std::vector<std::vector<std::string>> sheet_of(const songhop_install& songhop, const std::string& name) {
+  std::vector<std::vector<std::string>> rows = sheet_rows(read_file(songhop.started(name)));
+  std::vector<std::vector<std::string>> kept;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].size(), 10u) << i;
+    if (rows[i].size() == 10) kept.push_back({rows[i][0], rows[i][6], rows[i][7], rows[i][8], rows[i][9]});
+  }
+  return kept;
+}
+
+// The result files hold every entry once, in playlist order. The summary names every file the
+// run wrote; the sheet gives each entry its outcome, the links as the result files have them;
+// the page lists every entry once, those not found first. A rerun finds the same songs in the
+// cache and says so.
+TEST(EveryRoad, ResultFilesHoldEveryEntryOnceAndTheSheetAndThePageTellEachEntrysOutcome) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
   program_result r = convert_every_road(songhop, server);
   EXPECT_EQ(r.status, 0) << r.output;
-  std::string summary = "\n\t12 of 18 Songs Converted...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+  EXPECT_EQ(closing_lines(r, 5),
+            "\n\t12 of 18 Songs Converted...\n"
+            "\tSongs found     : Every Road_converted.txt\n"
+            "\tSongs not found : Every Road_failed.txt\n"
+            "\tReport page     : Every Road_report.html\n"
+            "\tSheet           : Every Road_report.csv\n")
+      << r.output;
 
   EXPECT_EQ(folder_names(songhop.start_folder.path()),
-            (std::vector<std::string>{"Every Road_converted.txt", "Every Road_failed.txt"}));
+            (std::vector<std::string>{"Every Road_converted.txt", "Every Road_failed.txt", "Every Road_report.csv",
+                                      "Every Road_report.html"}));
   expected_results expected = every_road_results();
   EXPECT_EQ(file_lines(songhop.started("Every Road_converted.txt")), expected.converted);
   EXPECT_EQ(file_lines(songhop.started("Every Road_failed.txt")), expected.failed);
+
+  std::vector<std::vector<std::string>> rows = sheet_of(songhop, "Every Road_report.csv");
+  ASSERT_EQ(rows.size(), every_road_outcomes.size());
+  std::size_t found = 0, missed = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+    EXPECT_EQ(std::make_pair(rows[i][3], rows[i][4]), every_road_outcomes[i]) << "entry " << i + 1;
+    if (rows[i][3] == "found")
+      EXPECT_EQ(rows[i][1] + "|" + rows[i][2], expected.converted.at(found++)) << "entry " << i + 1;
+    else
+      EXPECT_EQ(rows[i][1], expected.failed.at(missed++)) << "entry " << i + 1;
+  }
+
+  if (browser_available()) {
+    std::string dom = browser_dom("file://" + songhop.started("Every Road_report.html"), 1000);
+    std::vector<std::string> order;
+    for (std::size_t at = dom.find("id=\"entry-"); at != std::string::npos; at = dom.find("id=\"entry-", at + 1))
+      order.push_back(dom.substr(at + 10, dom.find('"', at + 10) - at - 10));
+    EXPECT_EQ(order, (std::vector<std::string>{"9", "12", "6", "15", "14", "16", "1", "2", "3", "4", "5", "7", "8",
+                                               "10", "11", "13", "17", "18"}));
+    // Each cover is the album's 64 px picture, the last Spotify lists.
+    EXPECT_NE(dom.find("<img class=\"cover\" src=\"" + server.base() + "/scdn/image/ab67616d00004851"),
+              std::string::npos)
+        << dom;
+    EXPECT_EQ(dom.find("/scdn/image/ab67616d0000b273"), std::string::npos) << dom;
+  }
+
+  ASSERT_EQ(convert_every_road(songhop, server).status, 0);
+  std::vector<std::vector<std::string>> again = sheet_of(songhop, "Every Road_report_2.csv");
+  ASSERT_EQ(again.size(), rows.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    std::pair<std::string, std::string> expected = every_road_outcomes[i];
+    if (expected.first == "found") expected.second = "cache";
+    EXPECT_EQ(std::make_pair(again[i][3], again[i][4]), expected) << "entry " << i + 1;
+  }
 }
 
 TEST(EveryRoad, EachEntryTakesItsRoadAndNoOther) {

@@ -21,6 +21,7 @@ struct failure_case {
   bool token_saved;
   bool client_saved;
   enum { as_is, work_folder_is_a_file, network_lost } surroundings = as_is;
+  bool asks_nothing = false;  // ends before any request
 };
 
 std::vector<std::string> with_client(const std::string& link) { return {link, "--client", sample_client()}; }
@@ -47,7 +48,7 @@ TEST_P(Failure, EndsWithItsMessageAndLeavesTheSavedStateItAllows) {
   program_result r = songhop.run(server, c.args(server), overrides);
   EXPECT_EQ(r.status, 1) << r.output;
   std::string ending = "\n" + c.message + "\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
 
   EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
   EXPECT_TRUE(requests_of(server.log_lines(), "deezer-api").empty());
@@ -59,6 +60,9 @@ TEST_P(Failure, EndsWithItsMessageAndLeavesTheSavedStateItAllows) {
   }
   if (c.client_saved) {
     EXPECT_EQ(file_mode(songhop.beside("spotify_client")), 0600u);
+  }
+  if (c.asks_nothing) {
+    EXPECT_TRUE(server.log_lines().empty());
   }
   // Both checks come before any request and before the work folder is made.
   if (c.surroundings != failure_case::as_is) {
@@ -72,24 +76,38 @@ TEST_P(Failure, EndsWithItsMessageAndLeavesTheSavedStateItAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Sample, Failure,
     ::testing::Values(
-        // A given token is saved only after a successful reading.
-        failure_case{"NotAPlaylistWithAGivenToken",
+        // A link that is no playlist's is told before anything is asked: no token is made.
+        failure_case{"NotAPlaylistLink",
                      {},
-                     [](const fakeweb_server& s) {
-                       return std::vector<std::string>{album, "--token", user_token(s), "--client", sample_client()};
-                     },
-                     "\tFailed...",
+                     [](const fakeweb_server&) { return with_client(album); },
+                     "\tFailed...\n\tNot a Spotify playlist link: \"" + album +
+                         "\"; give the link as the Spotify app shares it (https://open.spotify.com/playlist/ID) or "
+                         "its URI (spotify:playlist:ID)...",
                      false,
-                     false},
+                     false,
+                     failure_case::as_is,
+                     true},
         // A token made in the run is saved when it is made.
-        failure_case{"NotAPlaylistWithAMadeToken", {}, [](const fakeweb_server&) { return with_client(album); },
-                     "\tFailed...", true, true},
         failure_case{"UnknownPlaylist",
                      {},
                      [](const fakeweb_server&) { return with_client(playlist_link("AAAAAAAAAAAAAAAAAAAAAA")); },
-                     "\tFailed...",
+                     "\tFailed...\n\tSpotify has no playlist AAAAAAAAAAAAAAAAAAAAAA (404 Not Found): check the link; a "
+                     "deleted playlist, or one of Spotify's own that apps in the personal tier may not read, is not "
+                     "found either...",
                      true,
                      true},
+        // A given token is saved only after a successful reading.
+        failure_case{"UnknownPlaylistWithAGivenToken",
+                     {},
+                     [](const fakeweb_server& s) {
+                       return std::vector<std::string>{playlist_link("AAAAAAAAAAAAAAAAAAAAAA"), "--token",
+                                                       user_token(s), "--client", sample_client()};
+                     },
+                     "\tFailed...\n\tSpotify has no playlist AAAAAAAAAAAAAAAAAAAAAA (404 Not Found): check the link; a "
+                     "deleted playlist, or one of Spotify's own that apps in the personal tier may not read, is not "
+                     "found either...",
+                     false,
+                     false},
         failure_case{"WrongClient",
                      {},
                      [](const fakeweb_server&) {

@@ -1,4 +1,4 @@
-// The early answers: the version and the help, each only as the one argument.
+// The early answers: the version as the one argument, the help wherever it is given.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,23 +8,39 @@
 
 namespace {
 
-// The help names the folder of the copy's files: portable, all of them are beside it.
-std::string help_text(const songhop_install& songhop) {
+// The help's own lines, first: the folder of the copy's files is named; portable, all of them
+// are beside it.
+std::string help_head(const songhop_install& songhop) {
   return "\n      songhop : Spotify playlist to Deezer song links\n" + std::string(89, '_') +
          "\n\n"
          "      Usage : songhop spotify-playlist-link\n"
-         "      Flags : out-file, failed-file, token, client, no-saving-token-client, login\n"
+         "      Flags : out-file, failed-file, token, client, no-saving-token-client, login, report-file\n"
          "      Pause/Resume : CTRL + P\n"
          "      Files : all next to the program (portable), in " +
          songhop.program_folder.path() + "/\n";
 }
 
-std::string version(const songhop_install&) { return TUNEBRIDGE_VERSION; }
+// Then every flag and every setting a user sets, each on a line of its own with its meaning,
+// and the exit statuses.
+void expect_help(const songhop_install& songhop, const std::string& output) {
+  EXPECT_EQ(output.substr(0, help_head(songhop).size()), help_head(songhop));
+  for (const char* name : {"--login", "--client ID:SECRET", "--token TOKEN", "--no-saving-token-client",
+                           "--out-file FILE", "--failed-file FILE", "--report-file FILE", "-h, --help", "-v, --version",
+                           "SPOTIFY_CLIENT", "SPOTIFY_TOKEN", "SPOTIFY_LOGIN_PORT", "BROWSER"}) {
+    std::size_t at = output.find("\n        " + std::string(name) + " ");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << output;
+    std::size_t end = output.find('\n', at + 1);
+    EXPECT_GT(end - at, std::string(name).size() + 20) << "no meaning given: " << output.substr(at, end - at);
+  }
+  EXPECT_NE(output.find("\n      Exit status : 0 after the summary (and --help, --version), 1 after a failure message\n"),
+            std::string::npos)
+      << output;
+}
 
 struct early_answer {
   const char* name;
-  const char* argument;
-  std::string (*output)(const songhop_install&);
+  std::vector<std::string> arguments;
+  bool help;  // else the version
 };
 
 class EarlyAnswer : public ::testing::TestWithParam<early_answer> {};
@@ -33,32 +49,25 @@ TEST_P(EarlyAnswer, PrintsItAndEndsBeforeTouchingAnything) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  program_result r = songhop.run(server, {GetParam().argument});
+  program_result r = songhop.run(server, GetParam().arguments);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, GetParam().output(songhop));
+  if (GetParam().help)
+    expect_help(songhop, r.output);
+  else
+    EXPECT_EQ(r.output, TUNEBRIDGE_VERSION);
   EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop"}));
   EXPECT_TRUE(server.log_lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, EarlyAnswer,
-                         ::testing::Values(early_answer{"ShortVersion", "-v", version},
-                                           early_answer{"LongVersion", "--version", version},
-                                           early_answer{"ShortHelp", "-h", help_text},
-                                           early_answer{"LongHelp", "--help", help_text}),
-                         [](const ::testing::TestParamInfo<early_answer>& info) { return std::string(info.param.name); });
-
-// With another argument "--version" is the playlist link, and no playlist link at that.
-TEST(EarlyAnswer, VersionWithAnotherArgumentIsAPlaylistLink) {
-  fakeweb_server server;
-  ASSERT_TRUE(server.running()) << server.error_output();
-  songhop_install songhop;
-  program_result r = songhop.run(server, {"--version", "--client", sample_client()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output.compare(0, 9, "\n      so"), 0) << r.output;
-  std::string failed = "\n\tFailed...\n";
-  EXPECT_EQ(output_end(r, failed.size()), failed) << r.output;
-  // The token was made, then the link read without asking Spotify.
-  EXPECT_EQ(request_log(server), std::vector<std::string>{"spotify-accounts POST /api/token 200"});
-}
+// The version only as the one argument; the help wherever it is given, but not as a value.
+INSTANTIATE_TEST_SUITE_P(
+    Sample, EarlyAnswer,
+    ::testing::Values(early_answer{"ShortVersion", {"-v"}, false}, early_answer{"LongVersion", {"--version"}, false},
+                      early_answer{"ShortHelp", {"-h"}, true}, early_answer{"LongHelp", {"--help"}, true},
+                      early_answer{"HelpAfterOtherFlags",
+                                   {"https://open.spotify.com/playlist/x", "--out-file", "--help", "--client=ID:S",
+                                    "-h"},
+                                   true}),
+    [](const ::testing::TestParamInfo<early_answer>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Text from the services stays data: titles, album and playlist names with line breaks, "|",
 // escape sequences, C1 controls and "[]{}" (tests/songhop/hostile_catalogue.json) change
-// neither the terminal, nor a result line, nor a request; links as users share them; a
-// playlist name too long for a file name.
+// neither the terminal, nor a result line, nor the report, nor a request; links as users
+// share them; a playlist name too long for a file name.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "headless_browser.h"
+#include "report_checks.h"
 #include "sample_catalogue.h"
 #include "songhop_install.h"
 #include "temp_folder.h"
@@ -25,6 +27,12 @@ std::string hostile_track(int n) { return track_link("HostileTrackAAAAAAAAA" + s
 
 fakeweb_server hostile_server(const std::vector<std::string>& options = {}) {
   return fakeweb_server(options, HOSTILE_CATALOGUE);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 // Bytes a terminal takes as commands: C0 but line feed and tab, DEL, and C1 in UTF-8.
@@ -54,7 +62,7 @@ TEST(HostileText, StaysDataInTheOutputTheResultFilesAndTheRequests) {
       << r.output;
   EXPECT_NE(r.output.find("BreakForged line [31mred - Album"), std::string::npos) << r.output;
   std::string summary = "\n\t1 of 4 Songs Converted...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+  EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
 
   std::string files = std::string(hostile_files);
   EXPECT_EQ(file_lines(songhop.started(files + "_converted.txt")),
@@ -65,6 +73,23 @@ TEST(HostileText, StaysDataInTheOutputTheResultFilesAndTheRequests) {
   for (const std::string& line : request_log(server)) {
     EXPECT_EQ(line.find("isrc:XX1"), std::string::npos) << line;
     EXPECT_EQ(line.find("isrc:XX2"), std::string::npos) << line;
+  }
+
+  // The report page and the sheet keep the names as text, without a control byte; the sheet's
+  // cells hold "|", brackets and braces as they are.
+  std::string page = read_file(songhop.started(files + "_report.html"));
+  std::string sheet = read_file(songhop.started(files + "_report.csv"));
+  EXPECT_EQ(control_bytes_in(page), std::vector<std::string>()) << page;
+  EXPECT_EQ(control_bytes_in(replace_all(sheet, "\r\n", "\n")), std::vector<std::string>()) << sheet;
+  std::vector<std::string> titles;
+  for (const std::vector<std::string>& row : sheet_rows(sheet)) titles.push_back(row.at(1));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Title", "Pipe ]2;pwned-title Song", "BreakForged line [31mred",
+                                              "Clean [brackets] {braces} | pipe", "Globbed"}));
+  if (browser_available()) {
+    std::string dom = browser_dom("file://" + songhop.started(files + "_report.html"), 1000);
+    EXPECT_NE(dom.find("<h1>Hostile|Name[31m [x]{y}</h1>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find(">Album [2J31m|x [1]{2}second line . "), std::string::npos) << dom;
+    EXPECT_NE(dom.find(">Artist ]0;pwned<"), std::string::npos) << dom;
   }
 }
 
@@ -109,7 +134,8 @@ TEST(HostileText, TheLiveDisplayShowsItAsText) {
 }
 
 // Links as users copy them: a language segment, a share tag, a trailing slash, a fragment,
-// blanks around. An id of another shape is no playlist link: nothing is asked of Spotify.
+// blanks around. An id of another shape is no playlist link: the run says so before it asks
+// anything of anyone.
 TEST(HostileText, PlaylistLinksAsUsersShareThem) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -121,7 +147,7 @@ TEST(HostileText, PlaylistLinksAsUsersShareThem) {
     program_result r = songhop.run(server, {link, "--client", sample_client()});
     EXPECT_EQ(r.status, 0) << r.output;
     std::string summary = "\n\t7 of 9 Songs Converted...\n";
-    EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
+    EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
     EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
   }
   for (const std::string& link : {web + "/playlist/" + id.substr(0, 21) + "%22", web + "/playlist/" + id + "x",
@@ -131,9 +157,9 @@ TEST(HostileText, PlaylistLinksAsUsersShareThem) {
     std::size_t before = server.log_lines().size();
     program_result r = songhop.run(server, {link, "--client", sample_client()});
     EXPECT_EQ(r.status, 1);
-    std::string failed = "\n\tFailed...\n";
-    EXPECT_EQ(output_end(r, failed.size()), failed) << r.output;
-    EXPECT_EQ(request_log(server, before), std::vector<std::string>{"spotify-accounts POST /api/token 200"});
+    std::string failed = "\n\tFailed...\n\tNot a Spotify playlist link: \"" + link + "\"; ";
+    EXPECT_EQ(closing_lines(r, 2).substr(0, failed.size()), failed) << r.output;
+    EXPECT_EQ(request_log(server, before), std::vector<std::string>{});
   }
 }
 

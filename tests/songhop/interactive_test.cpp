@@ -3,6 +3,7 @@
 // when the run fails in its loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,22 @@ void answer_prompts(const tmux_session& pane, const songhop_install& songhop, co
   pane.line(a.save);
 }
 
+// The banner as a window of this width shows it: its rule never wider than the window, its
+// title broken into lines that fit when it does not.
+std::vector<std::string> banner_rows(int columns) {
+  if (columns < 55) return {"songhop : Spotify playlist to Deezer", "song links", std::string(columns, '_')};
+  return {banner_title, std::string(std::min(columns, 89), '_')};
+}
+
+// The closing message of a run that converts Road Trip: the summary, then the files it wrote.
+const std::vector<std::string> road_trip_summary = {
+    "        7 of 9 Songs Converted...", "        Songs found     : Road Trip_converted.txt",
+    "        Songs not found : Road Trip_failed.txt", "        Report page     : Road Trip_report.html",
+    "        Sheet           : Road Trip_report.csv"};
+
 // What stays of the start once the run waits for Enter: the banner, then where the prompts
 // were only the closing message and the Enter prompt; no prompt, no answer, no secret.
-void expect_prompts_erased(const std::vector<std::string>& lines, const answers& a,
+void expect_prompts_erased(const std::vector<std::string>& lines, const answers& a, int columns,
                            const std::vector<std::string>& message) {
   std::string text = joined(lines);
   for (const char* prompt : {playlist_prompt, token_prompt, client_prompt, save_prompt})
@@ -66,10 +80,11 @@ void expect_prompts_erased(const std::vector<std::string>& lines, const answers&
   }
   EXPECT_EQ(text.find(sample::client_secret), std::string::npos) << text;
 
-  int title = row_of(lines, banner_title);
+  std::vector<std::string> expected = banner_rows(columns);
+  int title = row_of(lines, expected.front());
   ASSERT_GE(title, 0) << text;
   // Banner: title, rule, empty line; the row where the prompts began; then exiting's message.
-  std::vector<std::string> expected = {banner_title, std::string(89, '_'), "", ""};
+  expected.insert(expected.end(), {"", ""});
   expected.insert(expected.end(), message.begin(), message.end());
   expected.insert(expected.end(), {"", enter_prompt});
   std::vector<std::string> shown(lines.begin() + title, lines.end());
@@ -102,9 +117,9 @@ TEST_P(InteractiveStart, PromptsAreAnsweredErasedAndTheRunWaitsForEnter) {
       << joined(written_lines(pane));
   EXPECT_EQ(exit_status(status_file), "");
   std::vector<std::string> lines = written_lines(pane);
-  expect_prompts_erased(lines, a, {"        7 of 9 Songs Converted..."});
+  expect_prompts_erased(lines, a, c.columns, road_trip_summary);
   if (c.lines_before > 0) {
-    int title = row_of(lines, banner_title);
+    int title = row_of(lines, banner_rows(c.columns).front());
     ASSERT_GE(title, 3);
     EXPECT_EQ(lines[static_cast<std::size_t>(title) - 3], std::to_string(c.lines_before)) << joined(lines);
   }
@@ -145,7 +160,7 @@ TEST(InteractiveStart, PipedAnswersEraseOnlyThePromptRows) {
   int end = row_of(lines, enter_prompt);
   ASSERT_GE(end, 0) << joined(lines);
   lines.resize(static_cast<std::size_t>(end) + 1);
-  expect_prompts_erased(lines, a, {"        7 of 9 Songs Converted..."});
+  expect_prompts_erased(lines, a, 80, road_trip_summary);
 }
 
 // Ctrl+Z at the token prompt: while songhop is stopped the shell echoes what is typed; after
@@ -204,12 +219,16 @@ TEST(InteractiveStart, FailureInTheLoopEndsWithTheMessageAndTheEnterPrompt) {
       << joined(written_lines(pane));
   EXPECT_EQ(exit_status(status_file), "");
   std::vector<std::string> lines = written_lines(pane);
-  expect_prompts_erased(lines, a,
+  expect_prompts_erased(lines, a, 80,
                         {"        Access token got expired while processing...",
-                         "        The result files hold the 2 songs done before the run stopped (2 converted)..."});
+                         "        The result files hold the 2 songs done before the run stopped (2 converted)...",
+                         "        Songs found     : Road Trip_converted.txt",
+                         "        Report page     : Road Trip_report.html",
+                         "        Sheet           : Road Trip_report.csv"});
   EXPECT_EQ(count_containing(lines, "Processing :"), 0) << joined(lines);
   EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
-  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_converted.txt"});
+  EXPECT_EQ(folder_names(songhop.start_folder.path()),
+            (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_report.csv", "Road Trip_report.html"}));
 
   pane.keys("Enter");
   EXPECT_TRUE(eventually([&] { return !exit_status(status_file).empty(); }));

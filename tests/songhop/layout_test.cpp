@@ -60,7 +60,7 @@ TEST_P(InstalledLayout, KeepsTheTokenAndTheCachesInTheUsersFoldersAndNothingBesi
 
   program_result r = songhop.run(server, {road_trip, "--client", sample_client()}, xdg);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, 28), "\n\t7 of 9 Songs Converted...\n") << r.output;
+  EXPECT_EQ(closing_lines(r), "\n\t7 of 9 Songs Converted...\n") << r.output;
   EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
   EXPECT_EQ(folder_names(state), (std::vector<std::string>{"spotify_client", "spotify_token"}));
   EXPECT_EQ(file_mode(state + "spotify_token"), 0600u);
@@ -68,7 +68,8 @@ TEST_P(InstalledLayout, KeepsTheTokenAndTheCachesInTheUsersFoldersAndNothingBesi
   EXPECT_EQ(folder_names(cache), (std::vector<std::string>{"albums.txt", "deezer", "songs.txt"}));
   EXPECT_EQ(file_lines(cache + "songs.txt").size(), 7u);
   EXPECT_EQ(folder_names(songhop.start_folder.path()),
-            (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_failed.txt"}));
+            (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_failed.txt", "Road Trip_report.csv",
+                                      "Road Trip_report.html"}));
 
   // The next run finds the saved token there, and the songs found in the cache.
   std::size_t before = server.log_lines().size();
@@ -116,7 +117,7 @@ TEST_P(UnusableFolder, EndsTheRunNamingIt) {
       *c.variable ? "\n\t" + blocker + c.named + " directory is not writable...\n"
                   : "\n\tNo folder for the saved token and the caches: set HOME (or XDG_STATE_HOME and "
                     "XDG_CACHE_HOME)...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   EXPECT_TRUE(requests_of(server.log_lines(), "spotify-accounts").empty());
   EXPECT_EQ(folder_names(songhop.program_folder.path()), std::vector<std::string>{"songhop"});
   EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
@@ -150,7 +151,7 @@ TEST(PortableLayout, InAFolderItCannotWriteToEndsTheRunNamingIt) {
   ::chmod(songhop.program_folder.path().c_str(), 0700);
   EXPECT_EQ(r.status, 1) << r.output;
   std::string ending = "\n\t" + songhop.program_folder.path() + "/ directory is not writable...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop"}));
   EXPECT_TRUE(folder_names(user_folder.path()).empty());
   EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());

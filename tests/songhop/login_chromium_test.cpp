@@ -114,7 +114,7 @@ TEST(LoginInChromium, PressingAgreeLogsInAndTheRunConverts) {
 
   EXPECT_TRUE(eventually([&] { return ended.load(); }, 60000));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(output_end(run, seven_of_nine.size()), seven_of_nine) << run.output;
+  EXPECT_EQ(closing_lines(run, seven_of_nine), seven_of_nine) << run.output;
   EXPECT_TRUE(file_exists(songhop.beside("spotify_login")));
 }
 

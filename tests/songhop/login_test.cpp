@@ -123,7 +123,7 @@ TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
     program_result r = s.run(server, args, "approve");
     outputs.push_back(r.output);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+    EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
     EXPECT_EQ(file_lines(s.songhop.started("Road Trip_converted.txt")), road_trip_results().converted);
     // Only the first run went to the browser.
     EXPECT_EQ(file_exists(s.browser_folder.file("address")), run == 1);
@@ -198,7 +198,7 @@ TEST_P(LoginEnding, EndsWithItsMessageOrConverts) {
   program_result r = s.run(server, login_args(), c.browser);
   EXPECT_EQ(r.status, c.status) << r.output;
   std::string ending = std::string("\n") + c.ending + "\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   // The browser may note its last page after the run ended.
   EXPECT_TRUE(eventually([&] { return file_text(s.browser_folder.file("statuses")) == c.pages; }, 5000))
       << file_text(s.browser_folder.file("statuses"));
@@ -245,7 +245,7 @@ TEST(Login, ARevokedRefreshTokenEndsTheRunAskingToLogInAgain) {
   const std::string ending =
       "\n\tSpotify refused the saved login (Refresh token revoked): the login is no longer valid, log in again with "
       "--login...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
   EXPECT_TRUE(requests_of(request_log(server, before), "spotify-api").empty());
   EXPECT_FALSE(file_exists(s.browser_folder.file("address")));
@@ -267,11 +267,11 @@ TEST(Login, ARenewalWithoutAnswerKeepsTheSavedLogin) {
                            {{"SPOTIFY_ACCOUNTS_URL", "http://127.0.0.1:" + std::to_string(closed.port())}});
   EXPECT_EQ(r.status, 1);
   const std::string ending = "\n\tSpotify did not answer the access token request, try again later...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   EXPECT_EQ(file_text(s.songhop.beside("spotify_login")), saved);
   program_result again = s.run(server, {road_trip}, "approve");
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_EQ(output_end(again, seven_of_nine.size()), seven_of_nine);
+  EXPECT_EQ(closing_lines(again, seven_of_nine), seven_of_nine);
 }
 
 // Runs of one install at the same time share the saved login: each renewal uses up the refresh
@@ -284,7 +284,7 @@ TEST(Login, RunsAtTheSameTimeShareTheSavedLogin) {
   s.forget_run();
   for (const program_result& r : s.songhop.run_at_once(server, {road_trip}, 3)) {
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+    EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
   }
   s.forget_run();
   program_result after = s.run(server, {road_trip}, "approve");
@@ -317,7 +317,7 @@ TEST(Login, ARenewedLoginThatCannotBeSavedIsSaidAtOnce) {
   program_result r = run_unprivileged(s.songhop, server, {road_trip}, s.environment("approve"));
   ::chmod(s.songhop.program_folder.path().c_str(), 0700);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
   const std::string said = "\tThe renewed login could not be saved in " + login +
                            ": the one saved there no longer works, the next run will need --login...\n";
   const std::size_t at = r.output.find(said);
@@ -343,7 +343,7 @@ TEST(Login, AsksForTheClientIdWhenNoneIsKnown) {
   program_result typed = s.run(server, {road_trip, "--login"}, "approve", {}, std::string(sample::client_id) + "\n");
   EXPECT_TRUE(holds(typed.output, "\tEnter the Client ID of your Spotify app : ")) << typed.output;
   EXPECT_EQ(typed.status, 0) << typed.output;
-  EXPECT_EQ(output_end(typed, seven_of_nine.size()), seven_of_nine);
+  EXPECT_EQ(closing_lines(typed, seven_of_nine), seven_of_nine);
 }
 
 // Ctrl+C while the run waits for the browser ends it cleanly: killed by the signal as usual,
@@ -385,7 +385,7 @@ TEST(Login, WithoutSavingTheLoginIsForThisRunOnly) {
   args.push_back("--no-saving-token-client");
   program_result r = s.run(server, args, "approve");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine);
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine);
   EXPECT_EQ(folder_names(s.songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop", "sources_songhop"}));
 }
 
@@ -398,7 +398,7 @@ TEST(Login, AClientFromTheEnvironmentReachesNoProcessTheRunStarts) {
   process_watch watch;
   program_result r = s.run(server, {road_trip, "--login"}, "approve", {{"SPOTIFY_CLIENT", sample_client()}});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
   std::vector<watched_process__> started = watch.seen();
   ASSERT_FALSE(started.empty());
   for (const watched_process__& p : started) {
@@ -418,7 +418,7 @@ TEST(Login, ATakenPortFallsBackToAFreeOneAndSaysSo) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(holds(r.output, "\tPort " + taken + " is taken: the login listens on port ")) << r.output;
   EXPECT_TRUE(holds(r.output, "(Spotify accepts any port of http://127.0.0.1:" + taken + "/callback)")) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine);
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine);
 }
 
 // The sample catalogue with Road Trip owned by another user.
@@ -445,7 +445,7 @@ TEST(Login, APlaylistOfAnotherUserIsSaidToBeOneTheAccountMayNotRead) {
   const std::string ending =
       "\n\tSpotify refused to list the songs of this playlist (403 Forbidden): the logged-in account neither owns "
       "nor collaborates on it...\n";
-  EXPECT_EQ(output_end(r, ending.size()), ending) << r.output;
+  EXPECT_EQ(closing_lines(r, ending), ending) << r.output;
   EXPECT_FALSE(holds(r.output, "run again with --login"));
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "report_checks.h"
 #include "sample_catalogue.h"
 #include "sample_results.h"
 #include "songhop_install.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -89,13 +91,18 @@ TEST_P(RenewalFails, EndsTheRunKeepingTheCaches) {
   EXPECT_EQ(r.status, 1);
   std::string message =
       "\n" + c.message + "\n\tThe result files hold the 2 songs done before the run stopped (2 converted)...\n";
-  EXPECT_EQ(output_end(r, message.size()), message) << r.output;
+  EXPECT_EQ(closing_lines(r, message), message) << r.output;
   // Two requests were left for the first two songs' albums: their results are written, and
-  // the songs not reached are in neither file.
+  // the songs not reached are in neither file; the report holds the same two and says so.
   std::vector<std::string> converted = road_trip_results().converted;
   const std::vector<std::string> done(converted.begin(), converted.begin() + 2);
-  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_converted.txt"});
+  EXPECT_EQ(folder_names(songhop.start_folder.path()),
+            (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_report.csv", "Road Trip_report.html"}));
   EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")), done);
+  EXPECT_EQ(sheet_rows(read_file(songhop.started("Road Trip_report.csv"))).size(), 3u) << "a header and two songs";
+  EXPECT_NE(read_file(songhop.started("Road Trip_report.html"))
+                .find("The run stopped after 2 of 9 entries: the others were not looked at."),
+            std::string::npos);
   EXPECT_EQ(file_lines(songhop.beside("sources_songhop/songs.txt")), done);
 }
 

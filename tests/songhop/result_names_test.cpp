@@ -1,5 +1,6 @@
-// Where the two result files go and what they are called: named after the playlist in the
-// folder the program was started from, or as the flags say, and never over an existing file.
+// Where the two result files (and the report page and the sheet) go and what they are called:
+// named after the playlist in the folder the program was started from, or as the flags say,
+// and never over an existing file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@ struct naming_case {
   std::vector<std::string> existing;  // files in the start folder before the run
   std::string converted;
   std::string failed;
+  std::string report = "Road Trip_report";  // the page, without ".html"; the sheet beside it, ".csv"
 };
 
 class ResultNames : public ::testing::TestWithParam<naming_case> {};
@@ -41,6 +43,8 @@ TEST_P(ResultNames, RoadTripLandsInTheStartFolderUnderItsName) {
   EXPECT_EQ(file_lines(songhop.started(c.converted)), expected.converted);
   EXPECT_EQ(file_lines(songhop.started(c.failed)), expected.failed);
   for (const std::string& name : c.existing) EXPECT_EQ(file_text(songhop.started(name)), "kept") << name;
+  EXPECT_TRUE(file_exists(songhop.started(c.report + ".html"))) << c.report;
+  EXPECT_TRUE(file_exists(songhop.started(c.report + ".csv"))) << c.report;
   // No result lands next to the executable.
   EXPECT_EQ(folder_names(songhop.program_folder.path()),
             (std::vector<std::string>{"portable", "songhop", "sources_songhop", "spotify_client", "spotify_token"}));
@@ -71,7 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--out-file", "both.txt", "--failed-file", "both.txt"},
                     {},
                     "both.txt",
-                    "both_2.txt"}),
+                    "both_2.txt"},
+        naming_case{"ReportNumberedAsTheResultFiles",
+                    {},
+                    {"Road Trip_converted.txt", "Road Trip_report.html"},
+                    "Road Trip_converted_2.txt",
+                    "Road Trip_failed.txt",
+                    "Road Trip_report_2"},
+        naming_case{"ReportFlagAfterAnEqualsSign",
+                    {"--report-file=lists/mine.html", "--out-file=found.txt"},
+                    {},
+                    "found.txt",
+                    "Road Trip_failed.txt",
+                    "lists/mine"}),
     [](const ::testing::TestParamInfo<naming_case>& info) { return std::string(info.param.name); });
 
 TEST(ResultNames, AllFoundLeavesNoFailedFile) {
@@ -81,8 +97,8 @@ TEST(ResultNames, AllFoundLeavesNoFailedFile) {
   program_result r = songhop.run(server, {playlist_link(sample::long_haul), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary = "\n\tCONVERSION SUCCESSFUL...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
-  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Long Haul_converted.txt"});
+  EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
+  EXPECT_EQ(folder_names(songhop.start_folder.path()), (std::vector<std::string>{"Long Haul_converted.txt", "Long Haul_report.csv", "Long Haul_report.html"}));
   EXPECT_EQ(file_lines(songhop.started("Long Haul_converted.txt")).size(), 250u);
 }
 
@@ -101,8 +117,8 @@ TEST(ResultNames, NoneFoundLeavesNoConvertedFile) {
   std::string summary =
       "\n\tConversion failed badly...\n\t8 songs could not be checked: a service did not answer, try again "
       "later...\n";
-  EXPECT_EQ(output_end(r, summary.size()), summary) << r.output;
-  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Road Trip_failed.txt"});
+  EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
+  EXPECT_EQ(folder_names(songhop.start_folder.path()), (std::vector<std::string>{"Road Trip_failed.txt", "Road Trip_report.csv", "Road Trip_report.html"}));
   EXPECT_EQ(file_lines(songhop.started("Road Trip_failed.txt")).size(), 9u);
 }
 
@@ -112,7 +128,7 @@ TEST(ResultNames, PlaylistNameWithABackslashMakesOneFileName) {
   songhop_install songhop;
   program_result r = songhop.run(server, {playlist_link(sample::night_day), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(folder_names(songhop.start_folder.path()), std::vector<std::string>{"Night_Day_converted.txt"});
+  EXPECT_EQ(folder_names(songhop.start_folder.path()), (std::vector<std::string>{"Night_Day_converted.txt", "Night_Day_report.csv", "Night_Day_report.html"}));
 }
 
 // A result file that cannot be made is a failure, not a success: the links would be lost.
@@ -125,7 +141,7 @@ TEST(ResultNames, ResultFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(r.status, 1) << r.output;
   std::string message = "\n\t7 of 9 Songs Converted...\n\tUnable to write " +
                         songhop.started("missing/found.txt") + "...\n";
-  EXPECT_EQ(output_end(r, message.size()), message) << r.output;
+  EXPECT_EQ(closing_lines(r, message), message) << r.output;
   // The other file is written all the same.
   EXPECT_EQ(file_lines(songhop.started("Road Trip_failed.txt")), road_trip_results().failed);
 }

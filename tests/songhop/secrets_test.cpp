@@ -1,8 +1,9 @@
 // Secrets and what is saved of them: --token and --client gone from the process's arguments
-// while it runs, no process started for a request, the secrets in their headers only, the
-// same values taken from the environment, a sealing key open to other users replaced (and
-// said), saved lines that do not unseal taken as nothing saved; and an unknown flag named
-// before anything happens.
+// while it runs, also given as --flag=value, no process started for a request, the secrets in
+// their headers only, the same values taken from the environment (and never saved), a
+// sealing key open to other users replaced (and said), saved lines that do not unseal taken
+// as nothing saved; and an unknown flag, or one without its value, named before anything
+// happens.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,30 +27,35 @@ const std::string seven_of_nine = "\n\t7 of 9 Songs Converted...\n";
 const std::string no_token = "\n\tUnable to retrieve access token, ERROR with Client ID/Secret...\n";
 
 // The process list shows every user a process's arguments: once read, the token and the
-// client are no longer among them, for the whole run.
+// client are no longer among them, for the whole run, also when given as --flag=value.
 TEST(Secrets, ArgumentsHoldNoSecretWhileTheRunGoesOn) {
   fakeweb_server server({"--latency", "100"});
   ASSERT_TRUE(server.running()) << server.error_output();
-  songhop_install songhop;
-  std::string token = user_token(server);
-  std::size_t before = server.log_lines().size();
-  for (const auto& [name, value] : songhop.environment(server)) setenv(name.c_str(), value.c_str(), 1);
-  int pid = platform_start_detached(
-      {songhop.exe(), road_trip, "--token", token, "--client", sample_client(), "--no-saving-token-client"},
-      songhop.start_folder.path(), false);
-  ASSERT_GT(pid, 0);
-  // The first request comes after the arguments were read.
-  ASSERT_TRUE(eventually([&] { return server.log_lines().size() > before; }));
-  std::string arguments = read_file("/proc/" + std::to_string(pid) + "/cmdline");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_EQ(arguments.find(token), std::string::npos);
-  EXPECT_EQ(arguments.find(sample::client_secret), std::string::npos);
-  EXPECT_EQ(arguments.find(sample::client_id), std::string::npos);
-  EXPECT_NE(arguments.find(road_trip), std::string::npos) << arguments;
-  EXPECT_NE(arguments.find("--token"), std::string::npos);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
+  for (bool joined_values : {false, true}) {
+    SCOPED_TRACE(joined_values ? "--flag=value" : "--flag value");
+    songhop_install songhop;
+    std::string token = user_token(server);
+    std::size_t before = server.log_lines().size();
+    for (const auto& [name, value] : songhop.environment(server)) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> argv = {songhop.exe(), road_trip, "--token", token, "--client", sample_client(),
+                                     "--no-saving-token-client"};
+    if (joined_values)
+      argv = {songhop.exe(), road_trip, "--token=" + token, "--client=" + sample_client(), "--no-saving-token-client"};
+    int pid = platform_start_detached(argv, songhop.start_folder.path(), false);
+    ASSERT_GT(pid, 0);
+    // The first request comes after the arguments were read.
+    ASSERT_TRUE(eventually([&] { return server.log_lines().size() > before; }));
+    std::string arguments = read_file("/proc/" + std::to_string(pid) + "/cmdline");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(arguments.find(token), std::string::npos);
+    EXPECT_EQ(arguments.find(sample::client_secret), std::string::npos);
+    EXPECT_EQ(arguments.find(sample::client_id), std::string::npos);
+    EXPECT_NE(arguments.find(road_trip), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("--token"), std::string::npos);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")).size(), 7u);
+  }
 }
 
 // The run makes its requests itself: no process is started for them, so no other program
@@ -62,7 +68,7 @@ TEST(Secrets, RequestsStartNoProcessAndCarrySecretsInTheirHeadersOnly) {
   process_watch watch;
   program_result r = songhop.run(server, {road_trip, "--no-saving-token-client"}, {{"SPOTIFY_CLIENT", sample_client()}});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
   std::vector<watched_process__> started = watch.seen();
   EXPECT_TRUE(started.empty()) << started.size() << " processes, the first: " << started.front().arguments;
 
@@ -96,12 +102,14 @@ struct environment_case {
   bool token_in_environment;
   const char* client_in_environment;  // "sample", "wrong" or ""
   bool client_flag;
+  std::vector<std::string> saved;  // the credential files the run leaves
 };
 
 class SecretsFromTheEnvironment : public ::testing::TestWithParam<environment_case> {};
 
-// SPOTIFY_TOKEN and SPOTIFY_CLIENT stand in for the flags; a flag wins.
-TEST_P(SecretsFromTheEnvironment, AreTakenWhereNoFlagGivesThem) {
+// SPOTIFY_TOKEN and SPOTIFY_CLIENT stand in for the flags; a flag wins. What the user keeps
+// in the environment stays out of files: neither it nor a token made from it is saved.
+TEST_P(SecretsFromTheEnvironment, AreTakenWhereNoFlagGivesThemAndNeverSaved) {
   const environment_case& c = GetParam();
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -111,17 +119,24 @@ TEST_P(SecretsFromTheEnvironment, AreTakenWhereNoFlagGivesThem) {
                                                                           : std::string();
   environment_list environment = {{"SPOTIFY_TOKEN", c.token_in_environment ? user_token(server) : ""},
                                   {"SPOTIFY_CLIENT", client}};
-  std::vector<std::string> args = {road_trip, "--no-saving-token-client"};
+  std::vector<std::string> args = {road_trip};
   if (c.client_flag) args.insert(args.end(), {"--client", sample_client()});
   program_result r = songhop.run(server, args, environment);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(output_end(r, seven_of_nine.size()), seven_of_nine) << r.output;
+  EXPECT_EQ(closing_lines(r, seven_of_nine), seven_of_nine) << r.output;
+  std::vector<std::string> saved;
+  for (const char* file : {"spotify_client", "spotify_token"})
+    if (file_exists(songhop.beside(file))) saved.push_back(file);
+  EXPECT_EQ(saved, c.saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, SecretsFromTheEnvironment,
-                         ::testing::Values(environment_case{"TokenOnly", true, "", false},
-                                           environment_case{"ClientOnly", false, "sample", false},
-                                           environment_case{"FlagWinsOverTheEnvironment", false, "wrong", true}),
+INSTANTIATE_TEST_SUITE_P(
+    Sample, SecretsFromTheEnvironment,
+    ::testing::Values(environment_case{"TokenOnly", true, "", false, {}},
+                      environment_case{"ClientOnly", false, "sample", false, {}},
+                      environment_case{"TokenAndClientFlag", true, "", true, {"spotify_client"}},
+                      environment_case{"FlagWinsOverTheEnvironment", false, "wrong", true,
+                                       {"spotify_client", "spotify_token"}}),
                          [](const ::testing::TestParamInfo<environment_case>& info) {
                            return std::string(info.param.name);
                          });
@@ -146,7 +161,7 @@ TEST(Secrets, AKeyOpenToOtherUsersIsReplacedAndTheRunSaysSo) {
                           "client saved before must be given again...\n"),
             std::string::npos)
       << r.output;
-  EXPECT_EQ(output_end(r, no_token.size()), no_token) << r.output;
+  EXPECT_EQ(closing_lines(r, no_token), no_token) << r.output;
   EXPECT_EQ(request_log(server, before), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
   EXPECT_EQ(file_mode(key), 0600u);
   EXPECT_NE(read_file(key), old_key);
@@ -168,29 +183,37 @@ TEST(Secrets, SavedLinesThatDoNotUnsealAreNothingSaved) {
   std::size_t before = server.log_lines().size();
   program_result r = songhop.run(server, {road_trip});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(output_end(r, no_token.size()), no_token) << r.output;
+  EXPECT_EQ(closing_lines(r, no_token), no_token) << r.output;
   EXPECT_EQ(request_log(server, before), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
 }
 
-// A flag the program does not know is named, and nothing else happens: no request, no file.
-TEST(Secrets, AnUnknownFlagIsNamedBeforeAnythingHappens) {
+// A flag the program does not know, or one without its value, is named, and nothing else
+// happens: no request, no file.
+TEST(Secrets, AnUnknownFlagOrOneWithoutItsValueIsNamedBeforeAnythingHappens) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   struct flag_case {
     std::vector<std::string> args;
-    const char* named;
+    std::string message;
   };
+  const std::string unknown = "\n\tUnknown flag ";
+  const std::string no_value = "\n\tThe flag ";
   const flag_case cases[] = {
-      {{road_trip, "--client", sample_client(), "--tokn", "T"}, "--tokn"},
-      {{road_trip, "--out-file", "x.txt", "stray"}, "stray"},
-      {{road_trip, "--client", sample_client(), "--no-saving-token"}, "--no-saving-token"},
+      {{road_trip, "--client", sample_client(), "--tokn", "T"}, unknown + "--tokn, see songhop --help...\n"},
+      {{road_trip, "--out-file", "x.txt", "stray"}, unknown + "stray, see songhop --help...\n"},
+      {{road_trip, "--client", sample_client(), "--no-saving-token"},
+       unknown + "--no-saving-token, see songhop --help...\n"},
+      {{road_trip, "--no-saving-token-client=yes"}, unknown + "--no-saving-token-client=yes, see songhop --help...\n"},
+      {{road_trip, "--client", sample_client(), "--out-file"}, no_value + "--out-file needs a value, see songhop --help...\n"},
+      {{road_trip, "--client="}, no_value + "--client needs a value, see songhop --help...\n"},
+      {{road_trip, "--report-file", ""}, no_value + "--report-file needs a value, see songhop --help...\n"},
   };
   for (const flag_case& c : cases) {
-    SCOPED_TRACE(c.named);
+    SCOPED_TRACE(c.message);
     songhop_install songhop;
     program_result r = songhop.run(server, c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "\n\tUnknown flag " + std::string(c.named) + ", see songhop --help...\n");
+    EXPECT_EQ(r.output, c.message);
     EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop"}));
     EXPECT_TRUE(folder_names(songhop.start_folder.path()).empty());
   }

@@ -83,7 +83,7 @@ TEST(Token, GivenTokenThatExpiredEndsTheRunAndSavesNothing) {
   program_result r = songhop.run(server, {road_trip, "--token", token, "--client", sample_client()});
   EXPECT_EQ(r.status, 1);
   std::string message = "\n\tERROR... access token has expired\n";
-  EXPECT_EQ(output_end(r, message.size()), message) << r.output;
+  EXPECT_EQ(closing_lines(r, message), message) << r.output;
   EXPECT_EQ(request_log(server, before),
             std::vector<std::string>{"spotify-api GET /v1/playlists/" + std::string(sample::road_trip) + " 401"});
   EXPECT_FALSE(file_exists(songhop.beside("spotify_token")));
@@ -147,13 +147,16 @@ TEST(Token, SavedTokenThatExpiresWhileReadingIsRenewedWithTheSavedClient) {
   EXPECT_EQ(saved.front(), first_saved);
 }
 
+// The message says what to give: a run has no client at all.
 TEST(Token, NoTokenAndNoClientEndTheRun) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
   program_result r = songhop.run(server, {road_trip});
   EXPECT_EQ(r.status, 1);
-  std::string message = "\n\tUnable to retrieve access token, ERROR with Client ID/Secret...\n";
+  std::string message =
+      "\n\tUnable to retrieve access token, ERROR with Client ID/Secret...\n\tNo client was given or saved: give the "
+      "client with SPOTIFY_CLIENT or --client, or log in with --login...\n";
   EXPECT_EQ(output_end(r, message.size()), message) << r.output;
   EXPECT_EQ(request_log(server), std::vector<std::string>{"spotify-accounts POST /api/token 400"});
   EXPECT_EQ(folder_names(songhop.program_folder.path()), (std::vector<std::string>{"portable", "songhop", "sources_songhop"}));

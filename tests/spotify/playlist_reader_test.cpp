@@ -85,11 +85,12 @@ TEST(PlaylistReader, TokenThatWouldBreakItsHeaderRunsNoRequest) {
   EXPECT_EQ(spotify_requests_since(before), std::vector<std::string>());
 }
 
-TEST(PlaylistReader, UnknownPlaylistFails) {
+// Spotify's 404 is told apart from other failures: the run says the playlist does not exist.
+TEST(PlaylistReader, UnknownPlaylistIsMissing) {
   std::vector<spy_tag__> tracks;
   std::string name;
   EXPECT_EQ(spy_pl2tags("spotify:playlist:AAAAAAAAAAAAAAAAAAAAAA", tracks, client_token(), name, ""),
-            spy_playlist_failed);
+            spy_playlist_missing);
   EXPECT_TRUE(tracks.empty());
 }
 
@@ -134,6 +135,8 @@ TEST(PlaylistReader, FillsEveryFieldAndKeepsAMissingTrack) {
   EXPECT_EQ(duet.album_link, web + "/album/" + test_catalogue::duets);
   // Covers lead back to fakeweb, which serves them on the path i.scdn.co would.
   EXPECT_NE(duet.cover.find("/scdn/image/"), std::string::npos) << duet.cover;
+  // The smallest size, the last of the album's images, for the report: here its only one.
+  EXPECT_EQ(duet.small_cover, duet.cover);
   EXPECT_EQ(duet.release_date, "2018-08-17");
   EXPECT_EQ(duet.title, "Two Voices");
   EXPECT_EQ(duet.link, web + "/track/" + test_catalogue::two_voices);
@@ -151,7 +154,7 @@ TEST(PlaylistReader, FillsEveryFieldAndKeepsAMissingTrack) {
   const spy_tag__& missing = tracks[1];
   for (const std::string* text : {&missing.album, &missing.album_link, &missing.cover, &missing.release_date,
                                   &missing.title, &missing.link, &missing.artists, &missing.isrc,
-                                  &missing.album_artists, &missing.spare})
+                                  &missing.album_artists, &missing.spare, &missing.small_cover})
     EXPECT_EQ(*text, "");
   EXPECT_EQ(missing.duration, "0");
   EXPECT_EQ(missing.track_number, 0);
@@ -174,8 +177,10 @@ TEST(PlaylistReader, NameBecomesOneFileNameAndTheOverrideFillsTheRecords) {
   EXPECT_EQ(tracks[0].playlist, "Night_Day_Dusk");
 
   tracks.clear();
-  ASSERT_EQ(spy_pl2tags(link, tracks, token, name, "Evening Mix"), spy_playlist_read);
+  std::string title;
+  ASSERT_EQ(spy_pl2tags(link, tracks, token, name, "Evening Mix", &title), spy_playlist_read);
   EXPECT_EQ(name, "Night_Day_Dusk");
+  EXPECT_EQ(title, "Night\\Day/Dusk") << "as Spotify gives it";
   EXPECT_EQ(tracks[0].playlist, "Evening Mix");
 }
 

@@ -77,6 +77,19 @@ std::string output_end(const program_result& r, std::size_t length) {
   return r.output.substr(r.output.size() - std::min(length, r.output.size()));
 }
 
+std::string closing_lines(const program_result& r, const std::string& expected) {
+  std::size_t breaks = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
+  return closing_lines(r, breaks > 1 ? breaks - 1 : 1);
+}
+
+std::string closing_lines(const program_result& r, std::size_t lines) {
+  std::size_t empty_line = r.output.rfind("\n\n");
+  std::size_t at = empty_line == std::string::npos ? 0 : empty_line + 1;
+  for (std::size_t line = 0; line < lines && at != std::string::npos; ++line) at = r.output.find('\n', at + 1);
+  return r.output.substr(empty_line == std::string::npos ? 0 : empty_line + 1,
+                         at == std::string::npos ? std::string::npos : at - empty_line);
+}
+
 std::string playlist_link(const std::string& id) { return "https://open.spotify.com/playlist/" + id; }
 
 std::string track_link(const std::string& id) { return "https://open.spotify.com/track/" + id; }

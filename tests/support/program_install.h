@@ -60,6 +60,13 @@ class program_install {
 // The last length bytes of what the run printed (all of it when shorter): where its
 // closing message stands.
 std::string output_end(const program_result& r, std::size_t length);
+// The run's closing message (what follows the last empty line), between line breaks as
+// exiting() prints it, cut after its first line or, when given, its first lines: the summary
+// or the failure message without the lines that follow it (the files written, the songs not
+// checked, a hint).
+std::string closing_lines(const program_result& r, std::size_t lines = 1);
+// As many of its lines as expected (a message between line breaks) has.
+std::string closing_lines(const program_result& r, const std::string& expected);
 
 // Links as the sample catalogue's answers carry them.
 std::string playlist_link(const std::string& id);

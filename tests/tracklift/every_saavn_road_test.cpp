@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <map>
 
+#include "report_checks.h"
 #include "sample_catalogue.h"
+#include "tmux_session.h"
 #include "tracklift_install.h"
 
 namespace {
 
 using roads = std::vector<std::string>;
-
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> joined(const std::vector<roads>& per_entry) {
   std::vector<std::string> all;
@@ -70,6 +70,28 @@ const std::map<int, std::string> found_in = {
     {7, "30100005"},  {8, "30100024"},  {9, "30100007"},  {10, "30100009"}, {12, "30100010"}, {13, "30100011"},
     {14, "30100011"}, {15, "30100012"}, {17, "30100013"}, {18, "30100014"}, {19, "30100019"}, {23, "30100022"}};
 
+// What the sheet says of each entry (outcome: reason).
+const std::vector<std::string> first_run_outcomes = {
+    "found: album search", "found: cache", "found: cache", "found: album search", "found: album search",
+    "found: album search", "found: album search", "found: album search", "found: album search",
+    "found: album search", "no confident match: length differs", "found: album search", "found: album search",
+    "found: cache", "found: album search", "no confident match: length differs", "found: album search",
+    "found: site search", "found: site search", "not on the service: nothing found",
+    "no confident match: cover differs", "could not be checked: an answer could not be used",  // no album id
+    "found: album search", "not available on Spotify: removed track"};
+
+// The sheet's outcomes, and its links as the result files hold them ("|" between).
+std::vector<std::string> sheet_outcomes(const tracklift_install& install, const std::string& name,
+                                        std::vector<std::string>* links = nullptr) {
+  std::vector<std::vector<std::string>> rows = sheet_rows(read_file(install.started(name)));
+  std::vector<std::string> outcomes;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    outcomes.push_back(rows[i].at(8) + ": " + rows[i].at(9));
+    if (links) links->push_back(rows[i].at(7).empty() ? rows[i].at(6) : rows[i].at(6) + "|" + rows[i].at(7));
+  }
+  return outcomes;
+}
+
 TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_for_songs_found) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
@@ -80,7 +102,7 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
 
   program_result r = install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 60), "\n\t18 of 24 songs converted...\n")) << output_end(r, 300);
+  EXPECT_EQ(closing_lines(r), "\n\t18 of 24 songs converted...\n") << output_end(r, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, before)), joined(first_run));
 
   // Converted and failed lines, in playlist order, one file each.
@@ -100,6 +122,13 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   }
   EXPECT_EQ(file_lines(install.started("Every Saavn Road_converted.txt")), converted);
   EXPECT_EQ(file_lines(install.started("Every Saavn Road_failed.txt")), failed);
+  std::vector<std::string> links;
+  EXPECT_EQ(sheet_outcomes(install, "Every Saavn Road_report.csv", &links), first_run_outcomes);
+  std::vector<std::string> both = converted;
+  both.insert(both.end(), failed.begin(), failed.end());
+  std::sort(both.begin(), both.end());
+  std::sort(links.begin(), links.end());
+  EXPECT_EQ(links, both) << "the sheet's links are the result files'";
   // Where several songs of an album could be taken, the right one is.
   EXPECT_EQ(converted[11], tracks[12] + "|" + album_song_links(server, "30100011")[1])
       << "Two Hearts: the song with every singer";
@@ -118,12 +147,16 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   const std::size_t first_end = server.log_lines().size();
   program_result again = install.run(server, {playlist_link(sample::every_saavn_road)});
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_TRUE(holds(output_end(again, 60), "\n\t18 of 24 songs converted...\n")) << output_end(again, 300);
+  EXPECT_EQ(closing_lines(again), "\n\t18 of 24 songs converted...\n") << output_end(again, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, first_end)),
             (roads{search_of("Letter of the Station+Quiet Engines+2022"), "site search",
                    search_of("Gentle Island+Glass Orchard+2021"), "site search",
                    search_of("Dust Devil+Copper Sky+2020"), "site search", "page"}));
   EXPECT_EQ(file_lines(install.started("Every Saavn Road_converted_2.txt")), converted);
+  std::vector<std::string> rerun_outcomes = first_run_outcomes;
+  for (std::string& outcome : rerun_outcomes)
+    if (outcome.compare(0, 6, "found:") == 0) outcome = "found: cache";
+  EXPECT_EQ(sheet_outcomes(install, "Every Saavn Road_report_2.csv"), rerun_outcomes);
   EXPECT_EQ(install.companion_starts().size(), 2u);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
 }

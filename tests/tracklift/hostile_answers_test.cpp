@@ -10,7 +10,9 @@
 
 #include "cover_checks.h"
 #include "file_checks.h"
+#include "report_checks.h"
 #include "sample_catalogue.h"
+#include "tmux_session.h"
 #include "tracklift_install.h"
 
 namespace {
@@ -123,7 +125,7 @@ TEST(tracklift_hostile, only_a_whole_image_reaches_a_covers_name) {
   const std::vector<std::string> args = {playlist_link(sample::saavn_trip), "--client", sample_client()};
   program_result r = install.run(server, args);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << output_end(r, 300);
+  EXPECT_EQ(closing_lines(r), "\n\t6 of 7 songs converted...\n") << output_end(r, 300);
   expect_whole_covers(install);
 
   // Every cover cut on disk (a run that died while writing, say) and the caches gone.
@@ -132,7 +134,7 @@ TEST(tracklift_hostile, only_a_whole_image_reaches_a_covers_name) {
   std::filesystem::remove(install.beside("sources_tracklift/albums.txt"));
   program_result again = install.run(server, args);
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_TRUE(holds(output_end(again, 40), "\n\t6 of 7 songs converted...\n")) << output_end(again, 300);
+  EXPECT_EQ(closing_lines(again), "\n\t6 of 7 songs converted...\n") << output_end(again, 300);
   expect_whole_covers(install);
 }
 
@@ -146,7 +148,7 @@ TEST(tracklift_hostile, runs_at_the_same_time_do_not_spoil_each_others_covers) {
       install.run_at_once(server, {playlist_link(sample::saavn_trip), "--client", sample_client()}, 2);
   for (const program_result& r : runs) {
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << output_end(r, 300);
+    EXPECT_EQ(closing_lines(r), "\n\t6 of 7 songs converted...\n") << output_end(r, 300);
   }
   expect_whole_covers(install);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
@@ -164,8 +166,13 @@ TEST(tracklift_hostile, a_folder_that_cannot_be_written_is_named_as_the_cause) {
   const std::string summary = "\n\tConversion failed badly...\n\t6 songs could not be checked: files could not be written in " +
                               install.beside("sources_tracklift/covers/jiosaavn") +
                               "/ (is the disk full?), try again later...\n";
-  EXPECT_TRUE(holds(output_end(r, summary.size()), summary)) << output_end(r, 400);
+  EXPECT_EQ(closing_lines(r, summary), summary) << output_end(r, 400);
   EXPECT_FALSE(holds(r.output, "a service did not answer")) << output_end(r, 400);
+  // The sheet gives them that cause too.
+  std::size_t unwritten = 0;
+  for (const std::vector<std::string>& row : sheet_rows(read_file(install.started("Saavn Trip_report.csv"))))
+    unwritten += row.at(8) + ": " + row.at(9) == "could not be checked: a file could not be written" ? 1 : 0;
+  EXPECT_EQ(unwritten, 6u);
   EXPECT_EQ(install.leftover_downloads(), std::vector<std::string>{});
 }
 

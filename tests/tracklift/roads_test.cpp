@@ -67,7 +67,7 @@ TEST(tracklift_roads, chrome_search_prints_each_track_and_examines_tried_albums_
                          "%22Dust%20Devil%22%20%22Copper%20Sky%22%202020\n\n\t  1.  Copper Sky\n"))
       << out;
   EXPECT_FALSE(holds(out, "Processing :")) << "no progress display beside the debug lines";
-  EXPECT_TRUE(holds(output_end(r, 40), "++++ \n\n\t18 of 24 songs converted...\n")) << output_end(r, 200);
+  EXPECT_TRUE(holds(r.output, "++++ \n\n\t18 of 24 songs converted...\n")) << output_end(r, 200);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
 }
 
@@ -115,6 +115,22 @@ TEST(tracklift_roads, the_start_up_check_ends_the_run_before_anything_is_asked) 
   EXPECT_TRUE(eventually([&] { return !platform_process_alive(hanging); }, 10000));
   if (platform_process_alive(hanging)) ::kill(hanging, SIGKILL);
   EXPECT_EQ(install.companion_starts(), std::vector<std::string>{});
+
+  // A companion server or a companion folder that is not there is named as such.
+  const std::string folder = install.beside("tracklift_companion");
+  const std::vector<std::pair<std::string, std::string>> missing = {
+      {folder + "/companion_server",
+       "\n\tThe companion server " + folder + "/companion_server is missing: copy tracklift_companion/ whole along "
+       "with tracklift...\n"},
+      {folder, "\n\tThe companion folder " + folder + "/ is missing: copy tracklift_companion/ along with tracklift...\n"}};
+  for (const auto& [removed, message] : missing) {
+    std::filesystem::remove_all(removed);
+    const std::size_t before = server.log_lines().size();
+    program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
+    EXPECT_EQ(r.status, 1) << removed;
+    EXPECT_EQ(output_end(r, message.size()), message) << r.output;
+    EXPECT_EQ(request_log(server, before), std::vector<std::string>{}) << removed;
+  }
 }
 
 TEST(tracklift_roads, odd_names_run_nothing_write_nowhere_else_and_a_run_from_the_caches_needs_no_companion) {
@@ -123,7 +139,7 @@ TEST(tracklift_roads, odd_names_run_nothing_write_nowhere_else_and_a_run_from_th
   tracklift_install install;
   program_result r = install.run(server, {playlist_link(sample::odd_names), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 40), "\n\tConversion SUCCESSFUL...\n")) << r.output;
+  EXPECT_EQ(closing_lines(r), "\n\tConversion SUCCESSFUL...\n") << r.output;
   std::vector<std::string> converted = file_lines(install.started("Odd Names_converted.txt"));
   ASSERT_EQ(converted.size(), 2u);
   EXPECT_EQ(converted[0].substr(converted[0].find('|') + 1), album_song_links(server, sample::js_odd_names)[0]);
@@ -140,7 +156,7 @@ TEST(tracklift_roads, odd_names_run_nothing_write_nowhere_else_and_a_run_from_th
   const std::size_t before = server.log_lines().size();
   program_result again = install.run(server, {playlist_link(sample::odd_names)});
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_TRUE(holds(output_end(again, 40), "\n\tConversion SUCCESSFUL...\n")) << again.output;
+  EXPECT_EQ(closing_lines(again), "\n\tConversion SUCCESSFUL...\n") << again.output;
   EXPECT_EQ(jiosaavn_roads(request_log(server, before)), roads{});
   EXPECT_EQ(install.companion_starts().size(), 1u);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
@@ -161,7 +177,7 @@ void run_saavn_trip(const std::vector<service_case>& cases) {
     tracklift_install install;
     program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()}, c.settings);
     EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
-    EXPECT_TRUE(holds(output_end(r, c.summary.size()), c.summary)) << name << "\n" << output_end(r, 300);
+    EXPECT_EQ(closing_lines(r, c.summary), c.summary) << name << "\n" << output_end(r, 300);
     EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << name;
     EXPECT_EQ(install.leftover_downloads(), std::vector<std::string>{}) << name;
     EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{}) << name;
@@ -209,7 +225,7 @@ TEST(tracklift_roads, a_token_that_expires_at_the_isrc_search_is_renewed_and_the
   tracklift_install install;
   program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << r.output;
+  EXPECT_EQ(closing_lines(r), "\n\t6 of 7 songs converted...\n") << r.output;
   std::vector<std::string> spotify;
   for (const std::string& line : request_log(server))
     if (holds(line, "/v1/search?") || holds(line, "/api/token")) spotify.push_back(line.substr(0, line.find('?')));
@@ -235,8 +251,9 @@ TEST(tracklift_roads, a_companion_that_never_answers_ends_the_run_naming_its_por
   program_result r = install.run(server, {playlist_link(sample::saavn_trip), "--client", sample_client()},
                                  {{"COMPANION_PORT", port}});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 250), "\n\tThe companion server did not answer on port " + port + " ")) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 90), "\n\tThe result files hold the 1 song done before the run stopped (1 converted)...\n"))
+  EXPECT_TRUE(holds(closing_lines(r), "\n\tThe companion server did not answer on port " + port + " ")) << r.output;
+  EXPECT_TRUE(holds(closing_lines(r, 2),
+                    "\n\tThe result files hold the 1 song done before the run stopped (1 converted)...\n"))
       << output_end(r, 300);
   EXPECT_EQ(file_lines(install.started("Saavn Trip_converted.txt")), std::vector<std::string>{first});
   EXPECT_FALSE(file_exists(install.started("Saavn Trip_failed.txt")));
@@ -272,9 +289,9 @@ TEST(tracklift_roads, a_stranger_on_the_companion_port_is_not_trusted_and_ends_t
                                      {{"COMPANION_PORT", std::to_string(port)}});
     EXPECT_EQ(asked.load(), r.asked) << r.name;
     EXPECT_EQ(run.status, 1) << r.name << run.output;
-    EXPECT_TRUE(holds(output_end(run, 120), "\n\tThe companion server did not answer on port " + std::to_string(port) + " "))
+    EXPECT_TRUE(holds(closing_lines(run), "\n\tThe companion server did not answer on port " + std::to_string(port) + " "))
         << r.name << run.output;
-    EXPECT_FALSE(file_exists(install.started("Saavn Trip_converted.txt"))) << r.name;
+    EXPECT_EQ(folder_names(install.start_folder.path()), std::vector<std::string>{}) << r.name << ": no song done";
     EXPECT_EQ(file_text(install.beside("sources_tracklift/songs.txt")), "") << r.name;
     EXPECT_EQ(install.leftovers(), std::vector<std::string>{}) << r.name;
   }
@@ -296,7 +313,7 @@ TEST(tracklift_roads, the_browser_a_login_opened_outlives_the_run_and_its_compan
                                   {"LOGIN_BROWSER", "approve"},
                                   {"LOGIN_BROWSER_DIR", browser_folder.path()}});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(holds(output_end(r, 40), "\n\t6 of 7 songs converted...\n")) << r.output;
+  EXPECT_EQ(closing_lines(r), "\n\t6 of 7 songs converted...\n") << r.output;
   EXPECT_EQ(install.companion_starts().size(), 1u);
   const int pid = std::atoi(file_text(browser_folder.file("pid")).c_str());
   ASSERT_GT(pid, 0);
@@ -367,7 +384,7 @@ TEST(tracklift_roads, a_companion_killed_mid_run_costs_at_most_the_song_in_fligh
   EXPECT_EQ(install.companion_starts().size(), 2u) << r.output;
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
   const std::size_t converted = file_lines(install.started("Saavn Trip_converted.txt")).size();
-  const bool in_flight = holds(output_end(r, 120), "\n\t1 song could not be checked");
+  const bool in_flight = holds(closing_lines(r, 2), "\n\t1 song could not be checked");
   EXPECT_EQ(converted + (in_flight ? 1 : 0), 6u) << output_end(r, 300);
 }
 
