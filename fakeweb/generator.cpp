@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ground_truth.h"
 #include "jiosaavn_generator.h"
 #include "random_source.h"
 
@@ -51,6 +52,20 @@ struct made_track__ {
   int duration_ms = 0;
 };
 
+// A copy of a recording on Deezer: on the Deezer album of a Spotify album, or on a
+// compilation (album empty).
+struct deezer_copy__ {
+  std::string album;
+  std::string link;
+};
+
+// A Spotify track, its album and its recording (the ISRC it was made with).
+struct truth_entry__ {
+  std::string track;
+  std::string album;
+  std::string recording;
+};
+
 class generator__ {
  public:
   explicit generator__(unsigned long long seed) : r_{std::mt19937_64(seed)}, seed_(seed) {
@@ -73,6 +88,10 @@ class generator__ {
   std::unordered_set<std::string> upcs_;
   std::unordered_map<std::string, int> isrc_numbers_;
   std::deque<std::string> pending_;  // track ids waiting for their place in the playlist
+  // Deezer's ground truth: every copy of each recording, and every Spotify track.
+  std::unordered_map<std::string, std::vector<deezer_copy__>> deezer_copies_;
+  std::vector<truth_entry__> entries_;
+  ground_truth__ deezer_truth_;
 
   std::string id() {
     std::string s;
@@ -132,6 +151,15 @@ class generator__ {
   void add_deezer_album(const Json::Value& spotify_album, const std::string& upc,
                         const Json::Value& artist, const std::string& date, Json::Value tracks);
   void add_to_compilation(Json::Value track);
+  // Notes a Deezer track as a copy of the recording; album: the Spotify album it stands for.
+  Json::Value copy_of(const std::string& recording, const std::string& album, Json::Value track) {
+    deezer_copies_[recording].push_back({album, "https://www.deezer.com/track/" + track["id"].asString()});
+    return track;
+  }
+  void causes(const std::vector<made_track__>& made, const std::string& what) {
+    for (const made_track__& t : made) deezer_truth_.cause(t.id, what);
+  }
+  void resolve_deezer_truth();
   void make_album();
   void make_film_song();
   Json::Value episode();
@@ -237,6 +265,7 @@ void generator__::make_album() {
   album["artists"].append(artist_json(a));
   // How the UPC is written on Spotify, and the same UPC as Deezer stores it.
   std::string deezer_upc;
+  const char* upc_cause = nullptr;
   int upc_kind = r_.below(1000);
   if (upc_kind < 540) {
     deezer_upc = unique_upc(12);
@@ -244,17 +273,21 @@ void generator__::make_album() {
   } else if (upc_kind < 790) {
     deezer_upc = unique_upc(12);
     album["upc"] = "0" + deezer_upc;
+    upc_cause = "UPC with a leading 0";
   } else if (upc_kind < 820) {
     deezer_upc = unique_upc(11);
     album["upc"] = "00" + deezer_upc;
+    upc_cause = "UPC with two leading 0s";
   } else if (upc_kind < 970) {
     deezer_upc = unique_upc(13);
     album["upc"] = deezer_upc;
   } else if (upc_kind < 985) {
     deezer_upc = unique_upc(12);  // Spotify shows no external_ids at all
+    upc_cause = "album without external_ids";
   } else {
     deezer_upc = unique_upc(12);
     album["ean"] = digits(13);
+    upc_cause = "album with an EAN only";
   }
 
   Json::Value spotify_tracks(Json::arrayValue);
@@ -268,25 +301,32 @@ void generator__::make_album() {
       spotify_tracks.append(repeat);
       made.push_back({repeat["id"].asString(), repeat["name"].asString(), repeat["isrc"].asString(),
                       repeat["duration_ms"].asInt()});
+      deezer_truth_.cause(repeat["id"].asString(), "a single again on a later album");
+      deezer_truth_.cause(a.last_single["id"].asString(), "a single again on a later album");
       continue;
     }
     made.push_back(make_track(a, year, spotify_tracks));
   }
   if (size == 1) a.last_single = spotify_tracks[0];
   album["tracks"] = spotify_tracks;
+  const std::string album_id = album["id"].asString();
+  for (const made_track__& t : made) entries_.push_back({t.id, album_id, t.isrc});
+  if (upc_cause) causes(made, upc_cause);
 
   if (r_.per_mille(720)) {
     Json::Value deezer_tracks(Json::arrayValue);
     for (const made_track__& t : made) {
       // A few recordings carry another ISRC on Deezer (a remaster, a re-release).
       bool other = r_.per_mille(40);
-      deezer_tracks.append(deezer_track(t, other ? isrc(a, year) : t.isrc));
-      if (other && r_.per_mille(500)) add_to_compilation(deezer_track(t, t.isrc));
+      deezer_tracks.append(copy_of(t.isrc, album_id, deezer_track(t, other ? isrc(a, year) : t.isrc)));
+      if (other) deezer_truth_.cause(t.id, "another ISRC on the album");
+      if (other && r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
     }
     add_deezer_album(album, deezer_upc, deezer_artist_json(a), deezer_date, deezer_tracks);
   } else {
+    causes(made, "album not on Deezer");
     for (const made_track__& t : made)
-      if (r_.per_mille(500)) add_to_compilation(deezer_track(t, t.isrc));
+      if (r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
   }
   spotify_albums_.append(album);
 
@@ -320,9 +360,11 @@ void generator__::make_film_song() {
   for (int i = 0; i < size; ++i) made.push_back(make_track(artist(), year, tracks));
   soundtrack["tracks"] = tracks;
   spotify_albums_.append(soundtrack);
+  const std::string soundtrack_id = soundtrack["id"].asString();
+  for (const made_track__& t : made) entries_.push_back({t.id, soundtrack_id, t.isrc});
   if (r_.per_mille(800)) {
     Json::Value deezer_tracks(Json::arrayValue);
-    for (const made_track__& t : made) deezer_tracks.append(deezer_track(t, t.isrc));
+    for (const made_track__& t : made) deezer_tracks.append(copy_of(t.isrc, soundtrack_id, deezer_track(t, t.isrc)));
     add_deezer_album(soundtrack, soundtrack["upc"].asString().substr(1),
                      deezer_artist_json(composer), deezer_date, deezer_tracks);
   }
@@ -343,6 +385,8 @@ void generator__::make_film_song() {
   single["tracks"].append(track);
   spotify_albums_.append(single);
   pending_.push_back(track["id"].asString());
+  entries_.push_back({track["id"].asString(), single["id"].asString(), song.isrc});
+  deezer_truth_.cause(track["id"].asString(), "song from a film");
 }
 
 Json::Value generator__::episode() {
@@ -413,8 +457,31 @@ Json::Value generator__::catalogue(int entries, std::string& playlist_id) {
   root["spotify"]["albums"] = spotify_albums_;
   root["spotify"]["playlists"].append(playlist);
   root["deezer"]["albums"] = deezer_albums_;
+  resolve_deezer_truth();
+  deezer_truth_.write(root["deezer"]);
   add_jiosaavn_part(root, seed_);
   return root;
+}
+
+// The right Deezer link of a track is the copy on its own album's Deezer counterpart, else the
+// first other copy of the recording (a compilation's, a soundtrack's, another album's); every
+// other copy of the same recording is acceptable too.
+void generator__::resolve_deezer_truth() {
+  for (const truth_entry__& e : entries_) {
+    const std::vector<deezer_copy__>& copies = deezer_copies_[e.recording];
+    const deezer_copy__* best = nullptr;
+    for (const deezer_copy__& c : copies)
+      if (c.album == e.album) {
+        best = &c;
+        break;
+      }
+    if (!best && !copies.empty()) best = &copies.front();
+    if (best)
+      deezer_truth_.set(e.track, best->link);
+    else
+      deezer_truth_.none(e.track);
+    for (const deezer_copy__& c : copies) deezer_truth_.accept(e.track, c.link);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A made-up catalogue of any size for the benchmarks: one playlist of the asked number of
 // entries over albums, UPCs and ISRCs shaped and repeated the way real ones are, on Spotify,
-// Deezer and JioSaavn, with JioSaavn's ground truth. The same entries and seed always give
-// the same catalogue.
+// Deezer and JioSaavn, with the ground truth of both services. The same entries and seed
+// always give the same catalogue.
 #pragma once
 #include <json/json.h>
 

@@ -1,10 +1,12 @@
 #include "jiosaavn_generator.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ground_truth.h"
 #include "jiosaavn_objects.h"
 #include "jiosaavn_text.h"
 #include "random_source.h"
@@ -39,7 +41,11 @@ class jiosaavn_generator__ {
   Json::Value& catalogue_;
   random_source__ r_;
   Json::Value albums_{Json::arrayValue};
-  Json::Value truth_{Json::objectValue};
+  ground_truth__ truth_;
+  // Copies of a recording (by ISRC) on albums that show the Spotify album's artwork in another
+  // year (re-releases), with their year: the right answer when the album's own counterpart
+  // lacks the song, else acceptable.
+  std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> same_artwork_copies_;
   int next_album_ = 40000000;
   int next_song_ = 0;
   // The JioSaavn song of each recording on a film's album, for the film's singles.
@@ -98,6 +104,10 @@ class jiosaavn_generator__ {
   }
   void counterpart(Json::Value& spotify, const std::string& title, bool film);
   Json::Value look_alike(const Json::Value& spotify, const std::string& title);
+  void causes(const Json::Value& spotify, const std::string& what) {
+    for (const Json::Value& track : spotify["tracks"]) truth_.cause(track["id"].asString(), what);
+  }
+  void resolve_truth(const Json::Value& spotify_albums);
 };
 
 // The same album on JioSaavn: most songs, lengths near Spotify's, singers mostly the same.
@@ -108,11 +118,15 @@ void jiosaavn_generator__::counterpart(Json::Value& spotify, const std::string& 
   if (!spotify.isMember("cover") && r_.per_mille(120)) {
     a["cover"]["design"] = spotify["id"];
     a["cover"]["variant"] = "text";
+    causes(spotify, "a line of text on the cover");
   }
+  if (a.isMember("site_search_only")) causes(spotify, "found by the site search only");
+  if (a.get("page_marker", "").asString() == "none") causes(spotify, "album page without an id");
   for (const Json::Value& track : spotify["tracks"]) {
     const std::string id = track["id"].asString();
     if (r_.per_mille(80)) {
-      truth_[id] = Json::Value();  // a song JioSaavn lacks
+      truth_.none(id);  // a song JioSaavn lacks
+      truth_.cause(id, "song not on the album's counterpart");
       continue;
     }
     int seconds = track["duration_ms"].asInt() / 1000;
@@ -120,17 +134,23 @@ void jiosaavn_generator__::counterpart(Json::Value& spotify, const std::string& 
     if (offset >= 70) {
       int size = offset < 92 ? r_.between(1, 2) : offset < 98 ? r_.between(3, 4) : r_.between(5, 8);
       seconds += r_.per_mille(500) ? size : -size;
+      truth_.cause(id, size <= 4 ? "length off by 1-4 s" : "length off by 5-8 s");
     }
     const Json::Value& artists = track.isMember("artists") ? track["artists"] : spotify["artists"];
     std::string singers = artist_names(artists);
     if (r_.per_mille(80)) {
       singers += std::string(", ") + r_.pick(other_singers);
+      truth_.cause(id, "an extra singer");
     } else if (artists.size() > 1 && r_.per_mille(300)) {
       singers = artists[0]["name"].asString();
+      truth_.cause(id, "a singer missing");
     }
     Json::Value s = song(track["name"].asString(), seconds, singers, date);
-    if (r_.per_mille(10)) s["duration"] = "NaN:NaN";
-    truth_[id] = link_of(s);
+    if (r_.per_mille(10)) {
+      s["duration"] = "NaN:NaN";
+      truth_.cause(id, "unknown length");
+    }
+    truth_.set(id, link_of(s));
     if (film) film_song_by_isrc_[track["isrc"].asString()] = link_of(s);
     a["songs"].append(s);
   }
@@ -160,11 +180,16 @@ Json::Value jiosaavn_generator__::look_alike(const Json::Value& spotify, const s
     a["cover"]["variant"] = "plain";
     a["cover"]["colour"] = r_.per_mille(500) ? "#B91C1C" : "#F5F5F0";
   }
+  causes(spotify, kind == 2 ? "re-release with the same artwork" : kind < 2 ? "look-alike, recoloured" : "look-alike");
   for (const Json::Value& track : spotify["tracks"])
     if (kind == 2 || r_.per_mille(500)) {
       int seconds = track["duration_ms"].asInt() / 1000 + (kind == 2 ? 0 : r_.between(-10, 10));
       a["songs"].append(song(track["name"].asString(), seconds,
                              kind == 2 ? artists : r_.pick(other_singers), date));
+      // The re-release holds the same recordings.
+      if (kind == 2)
+        same_artwork_copies_[track["isrc"].asString()].push_back(
+            {std::stoi(date.substr(0, 4)), link_of(a["songs"][a["songs"].size() - 1])});
     }
   if (a["songs"].empty())
     a["songs"].append(song(title, r_.between(150, 300), r_.pick(other_singers), date));
@@ -184,9 +209,12 @@ void jiosaavn_generator__::run() {
         // A film's single: its song lives on the film's album.
         for (const Json::Value& track : spotify["tracks"]) {
           auto hit = film_song_by_isrc_.find(track["isrc"].asString());
-          truth_[track["id"].asString()] =
-              hit == film_song_by_isrc_.end() ? Json::Value() : Json::Value(hit->second);
+          if (hit == film_song_by_isrc_.end())
+            truth_.none(track["id"].asString());
+          else
+            truth_.set(track["id"].asString(), hit->second);
         }
+        causes(spotify, "song from a film");
         continue;
       }
       const std::string title =
@@ -196,6 +224,7 @@ void jiosaavn_generator__::run() {
         std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(r_.below(1 << 24)));
         spotify["cover"]["variant"] = "plain";
         spotify["cover"]["colour"] = colour;
+        causes(spotify, "a plain cover");
       }
       // A look-alike stands before or after the right album in the catalogue, so that a
       // search ranking them alike names either first.
@@ -205,13 +234,34 @@ void jiosaavn_generator__::run() {
       if (r_.per_mille(soundtrack ? 800 : 720)) {
         counterpart(spotify, title, soundtrack);
       } else {
-        for (const Json::Value& track : spotify["tracks"])
-          truth_[track["id"].asString()] = Json::Value();
+        for (const Json::Value& track : spotify["tracks"]) truth_.none(track["id"].asString());
+        causes(spotify, "album not on JioSaavn");
       }
       if (!other.isNull() && !other_first) albums_.append(other);
     }
+  resolve_truth(spotify_albums);
   catalogue_["jiosaavn"]["albums"] = albums_;
-  catalogue_["jiosaavn"]["truth"] = truth_;
+  truth_.write(catalogue_["jiosaavn"]);
+}
+
+// A song the album's counterpart lacks is right on a release with the same artwork (the
+// nearest year first); when the counterpart has it, those copies are acceptable too.
+void jiosaavn_generator__::resolve_truth(const Json::Value& spotify_albums) {
+  for (const Json::Value& spotify : spotify_albums) {
+    const int year = std::stoi(spotify["release_date"].asString().substr(0, 4));
+    for (const Json::Value& track : spotify["tracks"]) {
+      auto copies = same_artwork_copies_.find(track["isrc"].asString());
+      if (copies == same_artwork_copies_.end()) continue;
+      const std::string id = track["id"].asString();
+      if (!truth_.truth[id].isString()) {
+        const std::pair<int, std::string>* nearest = nullptr;
+        for (const auto& c : copies->second)
+          if (!nearest || std::abs(c.first - year) < std::abs(nearest->first - year)) nearest = &c;
+        truth_.set(id, nearest->second);
+      }
+      for (const auto& c : copies->second) truth_.accept(id, c.second);
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #pragma once
 #include <json/json.h>
 
-// Adds "jiosaavn": {"albums": [...], "truth": {TRACK_ID: LINK or null}} to the catalogue,
+// Adds "jiosaavn": {"albums": [...], "truth", "alternates", "causes"} (ground_truth.h) to the catalogue,
 // links the Spotify albums to their counterparts ("jiosaavn") and gives a few of them plain
 // covers. Reads only what the Spotify part holds; the same catalogue and seed give the same
 // JioSaavn part.
