@@ -1,6 +1,7 @@
 #include "browser_fallback.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "companion_client.h"
 #include "covers.h"
@@ -12,22 +13,32 @@
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
-#include "spotify_names.h"
 #include "text.h"
 
-bool album_has_song_of_year(const Json::Value& album, const site_search__& search) {
-  for (const Json::Value& song : json_member(album, "songs")) {
-    int length = parse_duration(json_text(json_member(song, "duration")));
-    if (length < 0 || std::llabs(length - search.seconds) > 4) continue;
-    std::string name = remove_spchar(song_text(song, "song"));
-    if (search.title.find(name) == std::string::npos && name.find(search.title) == std::string::npos) continue;
-    std::string year = erase_find_found_to_end(json_text(json_member(song, "release_date")), "-");
-    if (std::find(search.years.begin(), search.years.end(), year) != search.years.end()) return true;
-  }
-  return false;
+namespace {
+
+// Whether the album's cover looks like one of the track's; ok is cleared when the cover cannot
+// be had, which concludes nothing.
+bool album_cover_fits(Json::Value& album, const site_search__& search, bool& ok) {
+  std::string image = replace_string_all(json_text(json_member(album, "image")), "150x150.jpg", "500x500.jpg", 0);
+  album["image"] = image;
+  std::string cover_path = jiosaavn_cover_path(image);
+  ok = download_cover(proxied_cover_address(image, settings().image_proxy_url), cover_path) != 0;
+  return ok && compare_covers(search.cover_paths, cover_path) >= 0;
 }
 
-void browser_fallback(const spy_tag__& track, std::uint64_t index, const site_search__& search) {
+}  // namespace
+
+long long years_off(const std::string& year, const std::vector<std::string>& years) {
+  long long nearest = 1000;
+  int value = 0, other = 0;
+  if (year.empty() || !s2i(year, &value)) return nearest;
+  for (const std::string& y : years)
+    if (!y.empty() && s2i(y, &other)) nearest = std::min<long long>(nearest, std::llabs(value - other));
+  return nearest;
+}
+
+void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__& search) {
   debug_print("   >>>>   Chrome Driver");
   const bool chrome_search = chrome_search_on();
   if (chrome_search) debug_print(" - " + erase_rfind(search.address, "/"));
@@ -52,22 +63,39 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, const site_se
     std::string album_id = get_album_id(hit.url);
     Json::Value album;
     if (album_id.empty() || !read_album(hit.url, album_id, album)) return note_miss(reason__::unusable_answer);
-    if (!album_has_song_of_year(album, search)) {
-      note_miss(reason__::song_not_in_album);
+    song_found__ song = song_in_album(track, album);
+    if (song.link.empty()) continue;
+    const long long off = years_off(song.year, search.years);
+    if (off != 0) {
+      // Its cover is compared only if no album of the track's years turns up.
+      search.other_years.push_back({album, song.link, off, false});
       continue;
     }
     debug_print(" ---- ");
-
-    std::string image = replace_string_all(json_text(json_member(album, "image")), "150x150.jpg", "500x500.jpg", 0);
-    album["image"] = image;
-    std::string cover_path = jiosaavn_cover_path(image);
-    if (!download_cover(proxied_cover_address(image, settings().image_proxy_url), cover_path))
-      return note_miss(reason__::unusable_answer);
-    if (compare_covers(search.cover_paths, cover_path) >= 0) {
-      if (match_song_in_album(track, album, index, true)) note_found(reason__::site_search);
+    bool ok = false;
+    if (album_cover_fits(album, search, ok)) {
+      if (record_song(track, album, song.link, index, album_line__::store)) note_found(reason__::site_search);
       debug_print(" ++++ ");
       return;
     }
+    if (!ok) return note_miss(reason__::unusable_answer);
     note_miss(reason__::cover_differs);
+  }
+
+  // No album of the track's years: the nearest other year, the JSON API's first among equals.
+  std::stable_sort(search.other_years.begin(), search.other_years.end(),
+                   [](const other_year__& a, const other_year__& b) { return a.years_off < b.years_off; });
+  for (other_year__& other : search.other_years) {
+    bool ok = true;
+    if (!other.cover_matched && !album_cover_fits(other.album, search, ok)) {
+      if (!ok) return note_miss(reason__::unusable_answer);
+      note_miss(reason__::cover_differs);
+      continue;
+    }
+    // The API road compared its albums' covers before; the site's are compared here.
+    if (record_song(track, other.album, other.link, index, album_line__::none))
+      note_found(other.cover_matched ? reason__::album_search : reason__::site_search);
+    debug_print("\n\t      another year: " + shown(song_text(other.album, "title")) + " ++++ ");
+    return;
   }
 }

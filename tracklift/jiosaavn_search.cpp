@@ -6,7 +6,7 @@
 #include "json_read.h"
 #include "settings.h"
 #include "spotify_album.h"
-#include "song_matching.h"
+#include "song_titles.h"
 #include "spotify_names.h"
 #include "text.h"
 
@@ -92,6 +92,6 @@ std::string without_album_suffixes(std::string name) {
 bool album_name_fits(const std::string& candidate_title, const std::string& album, bool from) {
   std::string name = without_album_suffixes(candidate_title);
   if (from) name = extract_album(name);
-  name = remove_spchar(name);
+  name = folded_text(name);
   return name.find(album) != std::string::npos || album.find(name) != std::string::npos;
 }

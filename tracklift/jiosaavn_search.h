@@ -53,5 +53,5 @@ std::string first_name(const std::string& names);
 // The album name without " (Original Motion Picture Soundtrack)", " - Single" and " (OST)".
 std::string without_album_suffixes(std::string name);
 // Whether a candidate's title names the album: without those suffixes (and reduced to the
-// film's name when from is set), remove_spchar'ed, it holds album or album holds it.
+// film's name when from is set), folded (folded_text), it holds album or album holds it.
 bool album_name_fits(const std::string& candidate_title, const std::string& album, bool from);

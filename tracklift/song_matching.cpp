@@ -1,6 +1,7 @@
 #include "song_matching.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "caches.h"
@@ -10,31 +11,31 @@
 #include "outcomes.h"
 #include "psv.h"
 #include "run_state.h"
+#include "song_titles.h"
 #include "spotify_names.h"
 #include "text.h"
 
 namespace {
 
-constexpr long long length_tolerance = 4;
+constexpr long long equal_title_tolerance = 8;
+constexpr long long decorated_title_tolerance = 4;
 
-std::vector<std::string> names_of(const std::string& joined) {
-  std::vector<std::string> names;
-  separate_columns(joined, names, ',');
+// The folded names of a list split at sep; names that fold to nothing are no names.
+std::vector<std::string> folded_names(const std::string& joined, char sep) {
+  std::vector<std::string> parts, names;
+  separate_columns(joined, parts, sep);
+  for (const std::string& part : parts) {
+    std::string name = folded_name(part);
+    if (!name.empty()) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
-bool either_holds(const std::string& a, const std::string& b) {
-  return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
-}
+std::string year_of(const std::string& date) { return erase_find_found_to_end(date, "-"); }
 
 }  // namespace
-
-std::string remove_spchar(const std::string& text) {
-  std::string kept;
-  for (char c : text)
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) kept += c;
-  return lower_case_converter(kept);
-}
 
 int parse_duration(const std::string& text) {
   std::vector<std::string> parts;
@@ -59,50 +60,77 @@ std::string song_text(const Json::Value& song, const char* member) {
   return decode_html_chars(json_text(json_member(song, member)), 0);
 }
 
-std::string song_in_album(const spy_tag__& track, const Json::Value& album) {
+song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
   const long long seconds = track_seconds(track);
+  const std::vector<std::string> artists = folded_names(track.artists, ',');
+  if (seconds <= 0 || artists.empty()) return {};
   const bool from = valid_album_title(track.album) != 0;
-  const std::string wanted = remove_spchar(from ? extract_title(track.album) : track.title);
-  std::vector<std::string> artists = names_of(track.artists);
-  std::sort(artists.begin(), artists.end());
+  const std::string wanted = from ? extract_title(track.album) : track.title;
 
-  std::string result;
+  // Lower is better: title, unknown length, some artists missing, distance, album order.
+  using rank__ = std::tuple<int, int, int, long long, int>;
+  rank__ best{};
+  const Json::Value* best_song = nullptr;
   reason__ nearest = reason__::song_not_in_album;  // what kept the nearest song from fitting
+  int position = 0;
   for (const Json::Value& song : json_member(album, "songs")) {
+    ++position;
     std::string name = song_text(song, "song");
     if (from && valid_album_title(name)) name = extract_title(name);
-    name = remove_spchar(name);
-    if (!either_holds(name, wanted)) continue;
-    int length = parse_duration(json_text(json_member(song, "duration")));
-    if (length < 0 || seconds < 0 || std::llabs(length - seconds) > length_tolerance) {
-      nearest = reason__::length_differs;
+    const title_match match = compare_titles(wanted, name);
+    if (match == title_match::different) continue;
+    const int length = parse_duration(json_text(json_member(song, "duration")));
+    const bool known = length > 0;
+    long long distance = known ? std::llabs(length - seconds) : 0;
+    if ((known && distance > (match == title_match::decorated ? decorated_title_tolerance : equal_title_tolerance)) ||
+        (!known && match != title_match::equal)) {
+      if (nearest == reason__::song_not_in_album) nearest = reason__::length_differs;
       continue;
     }
-    std::string link = json_text(json_member(song, "perma_url"));
-    if (!jiosaavn_song_link(link)) continue;
-    result = link;
+    if (!jiosaavn_song_link(json_text(json_member(song, "perma_url")))) continue;
+
+    std::vector<std::string> singers = folded_names(song_text(song, "singers"), ',');
     std::size_t present = 0;
-    for (const std::string& singer : names_of(replace_string_all(song_text(song, "singers"), ", ", ",", 0)))
-      present += std::binary_search(artists.begin(), artists.end(), singer) ? 1 : 0;
-    if (present == artists.size()) break;
+    for (const std::string& artist : artists) present += std::binary_search(singers.begin(), singers.end(), artist);
+    // Singers who are all other people: another recording of the title (a dub, a cover).
+    if (present == 0) {
+      nearest = reason__::singers_differ;
+      continue;
+    }
+
+    rank__ rank{static_cast<int>(match), known ? 0 : 1, present == artists.size() ? 0 : 1, distance, position};
+    if (!best_song || rank < best) {
+      best = rank;
+      best_song = &song;
+    }
   }
-  if (result.empty()) note_miss(nearest);
-  return result;
+  if (!best_song) {
+    note_miss(nearest);
+    return {};
+  }
+  std::string date = json_text(json_member(*best_song, "release_date"));
+  if (date.empty()) date = json_text(json_member(album, "release_date"));
+  std::string year = year_of(date);
+  if (year.empty()) year = json_text(json_member(album, "year"));
+  return {json_text(json_member(*best_song, "perma_url")), year};
 }
 
-bool match_song_in_album(const spy_tag__& track, const Json::Value& album, std::uint64_t index,
-                         bool new_album) {
-  std::string link = song_in_album(track, album);
-  if (link.empty()) return false;
+bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t index,
+                 album_line__ line) {
+  if (!jiosaavn_song_link(link)) return false;
   conversion[index] = link;
   if (!track.link.empty()) add_song_line(track.link, link);
   std::string album_link = json_text(json_member(album, "perma_url"));
   if (!track.album_link.empty() && jiosaavn_album_link(album_link)) {
-    if (new_album)
+    if (line == album_line__::store)
       add_album_line(track.album_link, album_link);
-    else
+    else if (line == album_line__::remember)
       remember_album(track.album_link, album_link);
   }
   ++found;
   return true;
+}
+
+bool match_song_in_album(const spy_tag__& track, const Json::Value& album, std::uint64_t index, album_line__ line) {
+  return record_song(track, album, song_in_album(track, album).link, index, line);
 }

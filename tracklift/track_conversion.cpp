@@ -18,21 +18,24 @@
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
+#include "song_titles.h"
 #include "spotify_names.h"
 #include "text.h"
 
 namespace {
 
-// The album cache decides the track when its value is an album link and the album's file is
-// there and whole.
-bool decided_by_album_cache(const spy_tag__& track, std::uint64_t index) {
+// The album cache finds the track when its value is an album link, the album's file is there
+// and whole, and it holds the song. An album that lacks the song leaves the track to the
+// searches: a release of another year with the same artwork may hold it.
+bool found_by_album_cache(const spy_tag__& track, std::uint64_t index) {
   std::string album_link = album_cache_value(track.album_link);
   if (!jiosaavn_album_link(album_link)) return false;
   Json::Value album;
   if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.isObject() ||
       !album.isMember("albumid"))
     return false;
-  if (match_song_in_album(track, album, index, false)) note_found(reason__::cache);
+  if (!match_song_in_album(track, album, index, album_line__::remember)) return false;
+  note_found(reason__::cache);
   return true;
 }
 
@@ -42,7 +45,7 @@ query_parts__ query_parts(const spy_tag__& track) {
   query_parts__ q;
   q.album = without_album_suffixes(track.album);
   q.primary = track.title;
-  if (remove_spchar(q.album) == remove_spchar(track.title)) {
+  if (folded_text(q.album) == folded_text(track.title)) {
     q.secondary = first_name(track.artists);
   } else if (str_find(track.title, " - ", 0) && q.album.compare(0, track.title.size(), track.title) == 0) {
     q.primary = q.album;
@@ -56,7 +59,7 @@ query_parts__ query_parts(const spy_tag__& track) {
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session) {
   const long long seconds = track_seconds(track);
   // A track no longer available has no link (and no length): nothing to look for.
-  if (seconds < 0 || track.link.empty()) return;
+  if (seconds <= 0 || track.link.empty()) return;
 
   // A cached value that is no JioSaavn song link (a damaged line) is no hit: searched again.
   std::string cached = song_cache_value(track.link);
@@ -66,7 +69,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     note_found(reason__::cache);
     return;
   }
-  if (decided_by_album_cache(track, index)) return;
+  if (found_by_album_cache(track, index)) return;
 
   query_parts__ q = query_parts(track);
   std::string album = q.album;
@@ -98,10 +101,8 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     if (!download_cover(cover, path)) return note_miss(reason__::unusable_answer);
     site.cover_paths.push_back(path);
   }
-  site.title = remove_spchar(title);
-  site.album = remove_spchar(album);
+  site.album = folded_text(album);
   site.from = valid_album_title(track.title) && valid_album_title(track.album);
-  site.seconds = seconds;
   if (!candidates.empty()) debug_print("\n");
 
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -121,7 +122,15 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     Json::Value album_value;
     if (candidate.album_id.empty() || !read_album(candidate.url, candidate.album_id, album_value))
       return note_miss(reason__::unusable_answer);
-    if (match_song_in_album(track, album_value, index, true)) note_found(reason__::album_search);
+    // Another candidate may hold the song: an edition, or the album of the track's year.
+    song_found__ song = song_in_album(track, album_value);
+    if (song.link.empty()) continue;
+    const long long off = years_off(song.year, site.years);
+    if (off != 0) {
+      site.other_years.push_back({album_value, song.link, off, true});
+      continue;
+    }
+    if (record_song(track, album_value, song.link, index, album_line__::store)) note_found(reason__::album_search);
     debug_print(" ++++ ");
     return;
   }

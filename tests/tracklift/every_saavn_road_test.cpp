@@ -42,13 +42,14 @@ const std::vector<roads> first_run = {
     {search_of("Northern Wind+Silver Lining+2017"), "spotify cover", "proxy cover", "proxy cover", "read 30100007"},
     /* 10 plain red, then plain blue */
     {search_of("Quiet Tide+Blue Room+2016"), "spotify cover", "proxy cover", "proxy cover", "read 30100009"},
-    /* 11 5 s off: not found, no site search */ first_hit("Ash Road+Ember Fields+2015", "30100010"),
+    /* 11 9 s off: not in the album, so the site search too (the album is already tried) */
+    {search_of("Ash Road+Ember Fields+2015"), "spotify cover", "proxy cover", "read 30100010", "site search"},
     /* 12 same album: covers and album file are kept */ {search_of("Slow Burn+Ember Fields+2015")},
-    /* 13 singers */ first_hit("Two Hearts+Twin Rivers+2013", "30100011"),
+    /* 13 singers and a reprise */ first_hit("Two Hearts+Twin Rivers+2013", "30100011"),
     /* 14 album cache */ {},
     /* 15 1:02:05 */ first_hit("Midnight Suite+Long Night Sessions+2014", "30100012"),
     /* 16 NaN:NaN, album cache */ {},
-    /* 17 non-Latin */ first_hit("बारिश+Arjun Das+2019", "30100013"),
+    /* 17 non-Latin: no single, its album's name is searched */ first_hit("बारिश+सपनों का शहर+2019", "30100013"),
     /* 18 site search only: names do not fit, no cover fetched */
     {search_of("Grey Gulls+Harbour Rain+2023"), "spotify cover", "site search", "page", "read 30100014",
      "proxy cover"},
@@ -68,14 +69,15 @@ const std::vector<roads> first_run = {
 const std::map<int, std::string> found_in = {
     {1, "30100001"},  {2, "30100001"},  {3, "30100001"},  {4, "30100002"},  {5, "30100003"},  {6, "30100004"},
     {7, "30100005"},  {8, "30100024"},  {9, "30100007"},  {10, "30100009"}, {12, "30100010"}, {13, "30100011"},
-    {14, "30100011"}, {15, "30100012"}, {17, "30100013"}, {18, "30100014"}, {19, "30100019"}, {23, "30100022"}};
+    {14, "30100011"}, {15, "30100012"}, {16, "30100012"}, {17, "30100013"}, {18, "30100014"}, {19, "30100019"},
+    {23, "30100022"}};
 
 // What the sheet says of each entry (outcome: reason).
 const std::vector<std::string> first_run_outcomes = {
     "found: album search", "found: cache", "found: cache", "found: album search", "found: album search",
     "found: album search", "found: album search", "found: album search", "found: album search",
     "found: album search", "no confident match: length differs", "found: album search", "found: album search",
-    "found: cache", "found: album search", "no confident match: length differs", "found: album search",
+    "found: cache", "found: album search", "found: cache", "found: album search",
     "found: site search", "found: site search", "not on the service: nothing found",
     "no confident match: cover differs", "could not be checked: an answer could not be used",  // no album id
     "found: album search", "not available on Spotify: removed track"};
@@ -102,7 +104,7 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
 
   program_result r = install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(closing_lines(r), "\n\t18 of 24 songs converted...\n") << output_end(r, 300);
+  EXPECT_EQ(closing_lines(r), "\n\t19 of 24 songs converted...\n") << output_end(r, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, before)), joined(first_run));
 
   // Converted and failed lines, in playlist order, one file each.
@@ -130,8 +132,8 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   std::sort(links.begin(), links.end());
   EXPECT_EQ(links, both) << "the sheet's links are the result files'";
   // Where several songs of an album could be taken, the right one is.
-  EXPECT_EQ(converted[11], tracks[12] + "|" + album_song_links(server, "30100011")[1])
-      << "Two Hearts: the song with every singer";
+  EXPECT_EQ(converted[11], tracks[12] + "|" + album_song_links(server, "30100011")[0])
+      << "Two Hearts: the song of its title, not its reprise (which has every singer)";
   EXPECT_EQ(converted[12], tracks[13] + "|" + album_song_links(server, "30100011")[2])
       << "River Song: the only song of its title and length";
 
@@ -142,14 +144,15 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   // Nor in the system's temporary folder (the run's TMPDIR).
   EXPECT_EQ(folder_names(install.tmp_folder.path()), std::vector<std::string>{});
 
-  // A rerun: found songs come from the song cache, the album cache decides 11 and 16, and
-  // only the songs nowhere on JioSaavn are searched again (their covers are on disk).
+  // A rerun: found songs come from the song cache; the songs not found are searched again
+  // (their covers and albums are on disk), 11 after its album in the album cache.
   const std::size_t first_end = server.log_lines().size();
   program_result again = install.run(server, {playlist_link(sample::every_saavn_road)});
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_EQ(closing_lines(again), "\n\t18 of 24 songs converted...\n") << output_end(again, 300);
+  EXPECT_EQ(closing_lines(again), "\n\t19 of 24 songs converted...\n") << output_end(again, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, first_end)),
-            (roads{search_of("Letter of the Station+Quiet Engines+2022"), "site search",
+            (roads{search_of("Ash Road+Ember Fields+2015"), "site search",
+                   search_of("Letter of the Station+Quiet Engines+2022"), "site search",
                    search_of("Gentle Island+Glass Orchard+2021"), "site search",
                    search_of("Dust Devil+Copper Sky+2020"), "site search", "page"}));
   EXPECT_EQ(file_lines(install.started("Every Saavn Road_converted_2.txt")), converted);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "browser_check.h"
+#include "browser_fallback.h"
 #include "companion_client.h"
 #include "covers.h"
 #include "image_check.h"
@@ -16,6 +17,7 @@
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
+#include "song_titles.h"
 #include "track_conversion.h"
 #include "tracklift_folders.h"
 
@@ -32,18 +34,6 @@ std::string fixture(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-TEST(tracklift_pieces, remove_spchar_keeps_ascii_letters_and_digits_in_lower_case) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Don't Look Back!", "dontlookback"},
-      {"Golden Hour - Acoustic (Deluxe)", "goldenhouracousticdeluxe"},
-      {"R&B 2 U", "rb2u"},
-      {"बारिश", ""},
-      {"Café Déjà", "cafdj"},
-      {"", ""},
-  };
-  for (const auto& [text, reduced] : cases) EXPECT_EQ(remove_spchar(text), reduced) << text;
 }
 
 TEST(tracklift_pieces, parse_duration_reads_minutes_hours_and_bare_seconds_and_refuses_the_rest) {
@@ -64,67 +54,146 @@ spy_tag__ track(const std::string& title, const std::string& album, int seconds,
   return t;
 }
 
+struct song__ {
+  std::string title, duration, singers, link;
+};
+
 // A song page's link; a text with ":" stands as it is.
 std::string song_page(const std::string& name) {
   return name.find(':') != std::string::npos ? name : "https://www.jiosaavn.com/song/" + name + "/T0" + name;
 }
 
-Json::Value album_of(const std::vector<std::vector<std::string>>& songs) {
+Json::Value album_of(const std::vector<song__>& songs) {
   Json::Value album;
   album["albumid"] = "1";
-  for (const auto& s : songs) {
+  album["release_date"] = "2019-05-03";
+  for (const song__& s : songs) {
     Json::Value song;
-    song["song"] = s[0];
-    song["duration"] = s[1];
-    song["singers"] = s[2];
-    song["perma_url"] = song_page(s[3]);
+    song["song"] = s.title;
+    song["duration"] = s.duration;
+    song["singers"] = s.singers;
+    song["perma_url"] = song_page(s.link);
     album["songs"].append(song);
   }
   return album;
 }
 
-TEST(tracklift_pieces, the_song_in_an_album_is_chosen_by_title_length_and_singers) {
-  const Json::Value album = album_of({
-      {"Two Hearts", "3:35", "Ines Costa", "one-singer"},
-      {"Two Hearts (Reprise)", "3:35", "Ines Costa, Rafael Silva, Kofi Mendes", "all-singers"},
-      {"Ash Road", "3:05", "Ines Costa", "five-off"},
-      {"Slow Burn", "3:24", "Ines Costa", "four-off"},
-      {"Don&#039;t Look Back", "3:38", "Ines Costa", "references"},
-      {"Echo", "2:00", "Ina Echo, Ina Echo", "repeated"},
-      {"Intro", "NaN:NaN", "Ines Costa", "no-length"},
-      {"Monsoon Heart (From &quot;Rain City&quot;)", "3:02", "Maya Lindqvist", "from"},
-      {"Bad Link", "3:00", "Ines Costa", "javascript:alert(1)//"},
-      {"Bad Link", "3:00", "Ines Costa", "https://www.jiosaavn.com.evil.example/song/a/b"},
-      {"Bad Link", "3:00", "Ines Costa", "https://www.jiosaavn.com/song/a/b\nc|d"},
-      {"Bad Link (Reprise)", "3:01", "Kofi Mendes", "good-after-bad"},
-  });
-  struct match_case {
-    spy_tag__ track;
-    std::string link;
-  };
-  const std::vector<match_case> cases = {
-      // Every artist among the singers wins over an earlier song that lacks one.
-      {track("Two Hearts", "Twin Rivers", 215, "Ines Costa,Rafael Silva"), "all-singers"},
-      {track("Ash Road", "Ember Fields", 180, "Ines Costa"), ""},
-      {track("Slow Burn", "Ember Fields", 200, "Ines Costa"), "four-off"},
-      {track("Don't Look Back", "Rock & Roll Dreams", 218, "Ines Costa"), "references"},
-      // A singer named twice counts twice: two artists, both found.
-      {track("Echo", "E", 120, "Ina Echo,Someone"), "repeated"},
-      {track("Intro", "Long Night Sessions", 95, "Ines Costa"), ""},
-      // The album's From clause: the song's own title is compared.
-      {track("Monsoon Heart (From \"Rain City\")", "Monsoon Heart (From \"Rain City\")", 182, "Maya Lindqvist"),
+struct match_case__ {
+  const char* what;
+  spy_tag__ track;
+  std::vector<song__> songs;
+  std::string link;  // empty: no song is the track
+};
+
+void check_matches(const std::vector<match_case__>& cases) {
+  for (const match_case__& c : cases)
+    EXPECT_EQ(song_in_album(c.track, album_of(c.songs)).link, c.link.empty() ? "" : song_page(c.link)) << c.what;
+}
+
+const std::string ines = "Ines Costa";
+
+TEST(tracklift_pieces, a_title_inside_another_is_another_song_and_the_best_fitting_song_wins) {
+  check_matches({
+      {"a longer title that holds the track's, first in the album",
+       track("Compass", "A", 182, ines), {{"Wild Compass", "3:02", ines, "wild"}, {"Compass", "3:02", ines, "compass"}},
+       "compass"},
+      {"a shorter title held by the track's", track("Restless Letter", "A", 130, ines), {{"Letter", "2:10", ines, "x"}}, ""},
+      {"a word added before", track("Canyon", "A", 200, ines), {{"Golden Canyon", "3:20", ines, "x"}}, ""},
+      {"a decoration: the film, within 4 s",
+       track("Monsoon Heart", "A", 182, ines), {{"Monsoon Heart (From &quot;Rain City&quot;)", "3:06", ines, "from"}},
        "from"},
-      // A title of non-Latin letters only fits every song: length and singers decide.
-      {track("बारिश", "सपनों का शहर", 215, "Ines Costa,Rafael Silva"), "all-singers"},
-      // A song whose link is no JioSaavn song page fits nothing, its singers notwithstanding.
-      {track("Bad Link", "B", 180, "Ines Costa"), "good-after-bad"},
-  };
-  for (const match_case& c : cases)
-    EXPECT_EQ(song_in_album(c.track, album), c.link.empty() ? "" : song_page(c.link)) << c.track.title;
-  spy_tag__ no_length = track("Two Hearts", "Twin Rivers", 215, "Ines Costa");
-  no_length.duration = "";
-  EXPECT_EQ(song_in_album(no_length, album), "");
-  EXPECT_EQ(song_in_album(track("Two Hearts", "T", 215, "Ines Costa"), json("{\"songs\":\"none\"}")), "");
+      {"a decoration 5 s off", track("Monsoon Heart", "A", 182, ines),
+       {{"Monsoon Heart - From \"Rain City\"", "3:07", ines, "x"}}, ""},
+      {"another version is another song", track("Tum Hi Ho", "A", 262, ines), {{"Tum Hi Ho (Reprise)", "4:22", ines, "x"}},
+       ""},
+      {"and the other way round", track("Tum Hi Ho (Reprise)", "A", 262, ines), {{"Tum Hi Ho", "4:22", ines, "x"}}, ""},
+      {"the same title before a decorated one nearer in length",
+       track("Tum Hi Ho", "A", 262, ines),
+       {{"Tum Hi Ho (From &quot;Aashiqui 2&quot;)", "4:22", ines, "decorated"}, {"Tum Hi Ho", "4:27", ines, "equal"}},
+       "equal"},
+      {"a transliteration spelt another way", track("Tum Hi Ho", "A", 262, ines), {{"Tum Hee Ho", "4:25", ines, "spelt"}},
+       "spelt"},
+      {"every artist among the singers before some",
+       track("Two Hearts", "A", 215, "Ines Costa,Rafael Silva"),
+       {{"Two Hearts", "3:35", ines, "one"}, {"Two Hearts", "3:38", "Ines Costa, Rafael Silva, Kofi Mendes", "both"}},
+       "both"},
+      {"two songs of one title: the nearest length",
+       track("Intro", "A", 95, ines), {{"Intro", "1:40", ines, "far"}, {"Intro", "1:36", ines, "near"}}, "near"},
+      {"HTML references in the album answer", track("Don't Look Back", "A", 218, ines),
+       {{"Don&#039;t Look Back", "3:38", ines, "references"}}, "references"},
+      {"a song whose link is no JioSaavn song page fits nothing",
+       track("Bad Link", "B", 180, ines),
+       {{"Bad Link", "3:00", ines, "javascript:alert(1)//"},
+        {"Bad Link", "3:00", ines, "https://www.jiosaavn.com.evil.example/song/a/b"},
+        {"Bad Link", "3:00", ines, "https://www.jiosaavn.com/song/a/b\nc|d"},
+        {"Bad Link", "3:01", ines, "good-after-bad"}},
+       "good-after-bad"},
+      {"the album's From clause: the song's own title",
+       track("Monsoon Heart (From \"Rain City\")", "Monsoon Heart (From \"Rain City\")", 182, ines),
+       {{"Monsoon Heart (From &quot;Rain City&quot;)", "3:09", ines, "from"}}, "from"},
+  });
+}
+
+TEST(tracklift_pieces, lengths_pass_by_how_alike_the_titles_are_and_unknown_ones_only_on_the_same_title) {
+  check_matches({
+      {"the same title 8 s off", track("Ash Road", "A", 180, ines), {{"Ash Road", "3:08", ines, "eight"}}, "eight"},
+      {"the same title 9 s off", track("Ash Road", "A", 180, ines), {{"Ash Road", "2:51", ines, "x"}}, ""},
+      {"a decorated title 4 s off", track("Ash Road", "A", 180, ines), {{"Ash Road (Remastered)", "2:56", ines, "four"}},
+       "four"},
+      {"an unknown length on the same title", track("Intro", "A", 95, ines), {{"Intro", "NaN:NaN", ines, "nan"}}, "nan"},
+      {"an unknown length after a known one",
+       track("Intro", "A", 95, ines), {{"Intro", "NaN:NaN", ines, "nan"}, {"Intro", "1:41", ines, "known"}}, "known"},
+      {"an unknown length on a decorated title", track("Intro", "A", 95, ines),
+       {{"Intro (feat. Omar Khan)", "NaN:NaN", ines, "x"}}, ""},
+      {"lengths absent, zero, negative or not numbers count as unknown",
+       track("Intro", "A", 95, ines),
+       {{"Intro (Remastered)", "", ines, "x"}, {"Intro (Remastered)", "0:00", ines, "x"},
+        {"Intro (Remastered)", "-1:35", ines, "x"}, {"Intro (Remastered)", "one", ines, "x"}},
+       ""},
+  });
+  // A track of no known length fits nothing, even the same title of unknown length.
+  for (const char* duration : {"", "0", "-95000", "abc", "999"}) {
+    spy_tag__ t = track("Intro", "A", 95, ines);
+    t.duration = duration;
+    EXPECT_EQ(song_in_album(t, album_of({{"Intro", "1:35", ines, "x"}, {"Intro", "NaN:NaN", ines, "y"}})).link, "")
+        << duration;
+  }
+}
+
+TEST(tracklift_pieces, titles_of_other_scripts_compare_as_written_and_titles_of_nothing_fit_nothing) {
+  check_matches({
+      {"another title in the same script", track("बारिश", "सपनों का शहर", 215, ines),
+       {{"बादल", "3:35", ines, "clouds"}, {"बारिश", "3:36", ines, "rain"}}, "rain"},
+      {"the same script, no song of the title", track("बारिश", "A", 215, ines), {{"बादल", "3:35", ines, "x"}}, ""},
+      {"a title of signs only", track("!!!", "A", 215, ines), {{"!!!", "3:35", ines, "x"}, {"", "3:35", ines, "y"}}, ""},
+  });
+}
+
+TEST(tracklift_pieces, a_song_must_name_one_of_the_artists_however_names_are_written) {
+  check_matches({
+      {"singers who are all other people (a dub)", track("Kesariya", "A", 268, "Arijit Singh"),
+       {{"Kesariya", "4:28", "Sid Sriram, Shreya Ghoshal", "x"}}, ""},
+      {"a name written another way", track("Dil Se", "A", 300, "A. R. Rahman,Lata Mangeshkar"),
+       {{"Dil Se", "5:00", "A.R. Rahman", "variant"}}, "variant"},
+      {"a comma inside a name", track("Carry On", "A", 300, "Crosby, Stills & Nash"),
+       {{"Carry On", "5:00", "Crosby, Stills &amp; Nash", "commas"}}, "commas"},
+      {"no artists", track("Carry On", "A", 300, ""), {{"Carry On", "5:00", ines, "x"}}, ""},
+      {"artists of nothing but commas", track("Carry On", "A", 300, ",,"), {{"Carry On", "5:00", ", , ", "x"}}, ""},
+      {"no singers", track("Carry On", "A", 300, ines), {{"Carry On", "5:00", "", "x"}}, ""},
+  });
+  EXPECT_EQ(song_in_album(track("Two Hearts", "T", 215, ines), json("{\"songs\":\"none\"}")).link, "");
+  EXPECT_EQ(song_in_album(track("Two Hearts", "T", 215, ines), json("[1,2]")).link, "");
+}
+
+TEST(tracklift_pieces, the_song_found_carries_its_year_or_else_the_album_s) {
+  Json::Value album = album_of({{"Intro", "1:35", ines, "a"}, {"Outro", "2:00", ines, "b"}});
+  album["songs"][1]["release_date"] = "2015-01-01";
+  EXPECT_EQ(song_in_album(track("Intro", "A", 95, ines), album).year, "2019");
+  EXPECT_EQ(song_in_album(track("Outro", "A", 120, ines), album).year, "2015");
+  EXPECT_EQ(years_off("2015", {"2019", "2016"}), 1);
+  EXPECT_EQ(years_off("2019", {"2019"}), 0);
+  EXPECT_EQ(years_off("", {"2019"}), 1000);
+  EXPECT_EQ(years_off("2019", {"", "x"}), 1000);
 }
 
 TEST(tracklift_pieces, a_second_search_is_appended_or_replaces_an_empty_first) {
@@ -217,6 +286,9 @@ TEST(tracklift_pieces, queries_and_album_names_follow_the_track_names) {
       {"Golden Hour - Acoustic", "Golden Hour - Acoustic (Deluxe)", "Nina Larsen,B",
        "Golden Hour - Acoustic (Deluxe)", "Nina Larsen"},
       {"Golden Hour", "Golden Hour (Deluxe)", "Nina Larsen", "Golden Hour", "Golden Hour (Deluxe)"},
+      // Names of another script are names too: this is no single.
+      {"बारिश", "सपनों का शहर", "Arjun Das", "बारिश", "सपनों का शहर"},
+      {"बारिश", "बारिश - Single", "Arjun Das", "बारिश", "Arjun Das"},
   };
   for (const query_case& c : cases) {
     spy_tag__ t;
@@ -230,6 +302,8 @@ TEST(tracklift_pieces, queries_and_album_names_follow_the_track_names) {
   EXPECT_TRUE(album_name_fits("Rain City", "raincity", true));
   EXPECT_TRUE(album_name_fits("Anything", "", false)) << "an album name of no letters fits every candidate";
   EXPECT_FALSE(album_name_fits("Midnight Harbour", "harbourrain", false));
+  EXPECT_TRUE(album_name_fits("सपनों का शहर (Deluxe)", folded_text("सपनों का शहर"), false));
+  EXPECT_FALSE(album_name_fits("Rain City", folded_text("सपनों का शहर"), false));
 }
 
 TEST(tracklift_pieces, comparison_answers_versions_and_cover_addresses) {

@@ -67,7 +67,7 @@ TEST(tracklift_roads, chrome_search_prints_each_track_and_examines_tried_albums_
                          "%22Dust%20Devil%22%20%22Copper%20Sky%22%202020\n\n\t  1.  Copper Sky\n"))
       << out;
   EXPECT_FALSE(holds(out, "Processing :")) << "no progress display beside the debug lines";
-  EXPECT_TRUE(holds(r.output, "++++ \n\n\t18 of 24 songs converted...\n")) << output_end(r, 200);
+  EXPECT_TRUE(holds(r.output, "++++ \n\n\t19 of 24 songs converted...\n")) << output_end(r, 200);
   EXPECT_EQ(install.leftovers(), std::vector<std::string>{});
 }
 
