@@ -19,12 +19,23 @@
 
 namespace {
 
-// keep_empty: a result file's empty line is an entry (a track no longer available).
+// keep_empty: a result file's empty line is an entry (a track no longer available). Result
+// files end without a line break, so an empty last line is an entry too.
 std::vector<std::string> lines_of(const std::string& path, bool keep_empty) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
+  if (all.empty()) return lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = all.find('\n', start);
+    std::string line = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (keep_empty || !line.empty()) lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   return lines;
 }
 
