@@ -288,14 +288,16 @@ bool read_deezer_track(const reader__& r, const deezer_album__& album, std::size
       !r.number("duration", t.duration, true) ||
       !r.number("track_position", t.track_position, false) ||
       !r.number("disk_number", t.disk_number, false) || !r.number("rank", t.rank, false) ||
-      !r.flag("explicit_lyrics", t.explicit_lyrics))
+      !r.flag("explicit_lyrics", t.explicit_lyrics) || !r.flag("readable", t.readable))
     return false;
   if (r.value.isMember("artist") && !read_deezer_artist(r.child("artist"), t.artist)) return false;
   if (t.link.empty()) t.link = "https://www.deezer.com/track/" + std::to_string(t.id);
   if (t.rank == 0) t.rank = 100000 + static_cast<int>(hash_of(std::to_string(t.id)) % 800000);
   if (!c.deezer_track_by_id.emplace(t.id, c.deezer_tracks.size()).second)
     return r.fail("id", "used twice");
-  c.deezer_track_by_isrc.emplace(upper(t.isrc), c.deezer_tracks.size());
+  auto first = c.deezer_track_by_isrc.emplace(upper(t.isrc), c.deezer_tracks.size());
+  if (!first.second && !c.deezer_tracks[first.first->second].readable && t.readable)
+    first.first->second = c.deezer_tracks.size();
   c.deezer_tracks.push_back(std::move(t));
   return true;
 }

@@ -107,6 +107,7 @@ struct deezer_track__ {
   int disk_number = 1;
   int rank = 0;
   bool explicit_lyrics = false;
+  bool readable = true;  // false: locked in the listener's region
   deezer_artist__ artist;
   std::size_t album = 0;  // index in catalogue__::deezer_albums
 };
@@ -187,7 +188,7 @@ struct catalogue__ {
   std::unordered_map<long long, std::size_t> deezer_album_by_id;
   std::unordered_map<std::string, std::size_t> deezer_album_by_upc;
   std::unordered_map<long long, std::size_t> deezer_track_by_id;
-  // Upper-case ISRC to the first Deezer track that carries it.
+  // Upper-case ISRC to the first readable Deezer track that carries it (else the first).
   std::unordered_map<std::string, std::size_t> deezer_track_by_isrc;
   std::vector<jiosaavn_album__> jiosaavn_albums;
   std::vector<jiosaavn_song__> jiosaavn_songs;

@@ -65,7 +65,7 @@ std::string preview(const deezer_track__& t) {
 Json::Value track_common(const catalogue__& c, const deezer_track__& t, const std::string& api) {
   Json::Value v;
   v["id"] = static_cast<Json::Int64>(t.id);
-  v["readable"] = true;
+  v["readable"] = t.readable;
   v["title"] = t.title;
   v["title_short"] = t.title;
   v["title_version"] = "";

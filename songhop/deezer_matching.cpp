@@ -1,5 +1,6 @@
 #include "deezer_matching.h"
 
+#include <cstdlib>
 #include <unordered_map>
 
 #include "caches.h"
@@ -12,6 +13,7 @@
 #include "outcomes.h"
 #include "run_state.h"
 #include "spotify_album.h"
+#include "song_titles.h"
 #include "spotify_names.h"
 #include "text.h"
 
@@ -41,6 +43,70 @@ bool holds_tracks(const std::string& stored) {
 }
 
 bool lacks_external_ids(const Json::Value& album) { return json_member(album, "external_ids").isNull(); }
+
+// A track a listener here cannot play ("readable" false) is no link to give.
+bool readable(const Json::Value& element) {
+  const Json::Value& flag = json_member(element, "readable");
+  return !flag.isBool() || flag.asBool();
+}
+
+// The track's own title: without its "From" clause, as a film's album names the song.
+std::string own_title(const spy_tag__& track) {
+  return valid_album_title(track.title) ? extract_title(track.title) : track.title;
+}
+
+// Seconds between the track and a Deezer element; -1 when either length is unknown.
+long long seconds_apart(const spy_tag__& track, const Json::Value& element) {
+  long long mine = is_int(track.duration) && track.duration.size() < 16 ? std::stoll(track.duration) / 1000 : 0;
+  int theirs = json_int(json_member(element, "duration"));
+  return mine > 0 && theirs > 0 ? std::llabs(mine - theirs) : -1;
+}
+
+// Whether an element found by the track's ISRC is the track's recording. An ISRC now and then
+// stands on two recordings: when the title names another song or version and the length is
+// more than 3 seconds off (or unknown), the two disagree and the element is not taken. A title
+// written otherwise (another script, a shortened name) of the same length is the recording,
+// and so is an element without a title.
+bool same_recording(const spy_tag__& track, const Json::Value& element) {
+  const std::string title = json_text(json_member(element, "title"));
+  if (folded_text(title).empty() || compare_titles(own_title(track), title) != title_match::different) return true;
+  long long apart = seconds_apart(track, element);
+  return apart >= 0 && apart <= 3;
+}
+
+// The Deezer link of the track in an album's track list: the readable element with its ISRC
+// that is its recording (the best title, then the nearest length, among several); else, when
+// the album lists the song under another ISRC, the one readable element of the same title
+// within 2 seconds (none when there are two). Empty when neither.
+std::string link_in_list(const spy_tag__& track, const Json::Value& list) {
+  const Json::Value& data = json_member(list, "data");
+  std::string best;
+  std::pair<int, long long> best_rank{0, 0};
+  // An empty ISRC matches nothing: two unknown recordings are not the same recording.
+  for (const Json::Value& element : data) {
+    if (track.isrc.empty() || json_text(json_member(element, "isrc")) != track.isrc) continue;
+    if (!readable(element) || !same_recording(track, element)) continue;
+    long long apart = seconds_apart(track, element);
+    std::pair<int, long long> rank{static_cast<int>(compare_titles(own_title(track), json_text(json_member(element, "title")))),
+                                   apart < 0 ? 1000000 : apart};
+    if (best.empty() || rank < best_rank) {
+      best = json_text(json_member(element, "link"));
+      best_rank = rank;
+    }
+  }
+  if (!best.empty()) return best;
+  std::string same_title;
+  int count = 0;
+  for (const Json::Value& element : data) {
+    if (!readable(element) || compare_titles(own_title(track), json_text(json_member(element, "title"))) != title_match::equal)
+      continue;
+    long long apart = seconds_apart(track, element);
+    if (apart < 0 || apart > 2) continue;
+    ++count;
+    same_title = json_text(json_member(element, "link"));
+  }
+  return count == 1 ? same_title : std::string();
+}
 
 Json::Value read_album(const std::string& link, spotify_session__& session) {
   return spy_with_renewal(session, [&](const std::string& token) { return spy_get_album_json(link, token, "IN"); });
@@ -76,10 +142,10 @@ bool noted_road(deezer_album__ outcome) {
 }
 
 // Spotify albums whose own-album step is done for this run; its answers cannot change within
-// a run, so later tracks of the album ask nothing again. true: the album has no external ids,
-// which ends its tracks; false: Deezer has no album for its UPC, or the album's track list
-// was read (later tracks find it through the album cache). Only answers are remembered: a
-// request that got none throws before anything is kept.
+// a run, so later tracks of the album ask nothing again. true: the album has no external ids
+// (its tracks go on to the ISRC lookup); false: Deezer has no album for its UPC, or the album's
+// track list was read (later tracks find it through the album cache). Only answers are
+// remembered: a request that got none throws before anything is kept.
 std::unordered_map<std::string, bool> own_album_done;
 
 }  // namespace
@@ -91,15 +157,7 @@ int match_song_in_album(spy_tag__& track, const std::string& track_list, const s
     Json::Value list;
     str2json(track_list, list, nullptr);
     if (json_int(json_member(list, "total")) == 0) return 0;
-    // An empty ISRC matches nothing: two unknown recordings are not the same recording.
-    if (!track.isrc.empty()) {
-      for (const Json::Value& element : json_member(list, "data")) {
-        if (json_text(json_member(element, "isrc")) == track.isrc) {
-          deezer_link = json_text(json_member(element, "link"));
-          break;
-        }
-      }
-    }
+    deezer_link = link_in_list(track, list);
     // An album link that is not a Deezer album's names no file and goes into no cache line.
     std::string file = track_list_file(album_link);
     if (mode != 0 && !file.empty() && !write_to_text(file, track_list, 0, 0)) cache_unwritten = true;
@@ -145,17 +203,17 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     }
   }
 
-  // 3. The track's own album, by its UPC.
-  if (!album_settled) {
-    auto done = own_album_done.find(track.album_link);
-    if (done != own_album_done.end() && !list_unreadable) {
-      if (done->second) return note_miss(reason__::no_upc);
+  // 3. The track's own album, by its UPC. An album without external ids has none: the ISRC
+  // may still find the track.
+  auto done = own_album_done.find(track.album_link);
+  if (!album_settled && done != own_album_done.end() && !list_unreadable) {
+    if (done->second) note_miss(reason__::no_upc);
+  } else if (!album_settled) {
+    Json::Value own_album = read_album(track.album_link, session);
+    if (lacks_external_ids(own_album)) {
+      if (!own_album.isNull()) own_album_done[track.album_link] = true;
+      note_miss(own_album.isNull() ? reason__::unusable_answer : reason__::no_upc);
     } else {
-      Json::Value own_album = read_album(track.album_link, session);
-      if (lacks_external_ids(own_album)) {
-        if (!own_album.isNull()) own_album_done[track.album_link] = true;
-        return note_miss(own_album.isNull() ? reason__::unusable_answer : reason__::no_upc);
-      }
       deezer_album__ outcome = try_deezer_album(track, own_album, 2);
       own_album_done[track.album_link] = false;
       if (noted_road(outcome)) return;
@@ -174,16 +232,21 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
         if (valid_album_title(name) || name.size() < source.size() || name.compare(0, source.size(), source) != 0)
           continue;
         Json::Value candidate = read_album(json_text(json_member(json_member(item, "album"), "uri")), session);
-        if (lacks_external_ids(candidate)) return note_miss(reason__::no_upc);
+        if (lacks_external_ids(candidate)) {
+          note_miss(reason__::no_upc);
+          continue;
+        }
         deezer_album__ outcome = try_deezer_album(track, candidate, 0);
         if (noted_road(outcome) || outcome == deezer_album__::listed) return;
       }
     }
   }
 
-  // 5. The track by its ISRC.
+  // 5. The track by its ISRC: the recording Deezer files under it, when it is the track's.
   Json::Value deezer_track;
   std::string answer = deezer_track_by_isrc(track.isrc, deezer_track);
   std::string link = json_text(json_member(deezer_track, "link"));
-  if (!link.empty() && match_song_in_album(track, answer, "", 0, link)) note_found(reason__::isrc);
+  if (!link.empty() && readable(deezer_track) && same_recording(track, deezer_track) &&
+      match_song_in_album(track, answer, "", 0, link))
+    note_found(reason__::isrc);
 }

@@ -19,10 +19,12 @@ void set_deezer_folders();
 // service gave no usable answer for this track: then nothing is concluded or remembered.
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);
 
-// Looks the track's ISRC up in a Deezer track list answer, or records link when it is not
-// empty. mode 0 stores nothing of the album, 1 stores the track list file, 2 also adds an
+// Looks the track up in a Deezer track list answer, or records link when it is not empty: the
+// readable element with the track's ISRC whose title agrees with the track's; else, when the
+// album lists the song under another ISRC, its one readable element of the same title within
+// 2 seconds. mode 0 stores nothing of the album, 1 stores the track list file, 2 also adds an
 // album cache line unless the cache holds it already; an album link that is not a Deezer
-// album's stores nothing. An empty ISRC matches nothing, and a link that is not a Deezer
+// album's stores nothing. An empty ISRC matches no ISRC, and a link that is not a Deezer
 // track's is no match. 1 when the track was found.
 int match_song_in_album(spy_tag__& track, const std::string& track_list, const std::string& album_link,
                         int mode, const std::string& link);

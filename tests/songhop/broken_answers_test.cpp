@@ -58,7 +58,7 @@ TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
   songhop_install songhop;
   program_result r = convert(songhop, server, sample::every_road);
   EXPECT_EQ(r.status, 0) << r.output;
-  std::string summary = "\n\t12 of 18 Songs Converted...\n";
+  std::string summary = "\n\t13 of 18 Songs Converted...\n";
   EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
   expected_results expected = every_road_results();
   EXPECT_EQ(file_lines(songhop.started("Every Road_converted.txt")), expected.converted);
@@ -87,7 +87,7 @@ TEST(BrokenAnswers, ASongWhoseServiceNeverAnswersIsNotCheckedAndItsAlbumIsAskedA
   program_result r = convert(songhop, server, sample::every_road);
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary =
-      "\n\t11 of 18 Songs Converted...\n\t1 song could not be checked: a service did not answer, try again later...\n";
+      "\n\t12 of 18 Songs Converted...\n\t1 song could not be checked: a service did not answer, try again later...\n";
   EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
 
   expected_results expected = every_road_results();

@@ -55,6 +55,7 @@ TEST(Caches, SecondRunAsksNothingForTheSongsFoundBefore) {
                      "deezer-api GET /album/upc:619061482739 200",
                      "deezer-api GET /track/isrc:SENEC1700005 200",
                      "spotify-api GET /v1/albums/bXjKzecpjqkgqgrtmj5tcm 200",
+                     "deezer-api GET /track/isrc:USVCN1400004 200",
                  }));
   EXPECT_EQ(folder_names(songhop.start_folder.path()),
             (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_converted_2.txt", "Road Trip_failed.txt",
@@ -82,7 +83,7 @@ TEST(Caches, AlbumMatchedBeforeIsLookedUpInItsStoredTrackList) {
   program_result r = songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client()});
   EXPECT_EQ(r.status, 0) << r.output;
   std::vector<std::string> converted = file_lines(songhop.started("Every Road_converted.txt"));
-  ASSERT_EQ(converted.size(), 12u);
+  ASSERT_EQ(converted.size(), 13u);
   EXPECT_EQ(converted.front(), track_link("e3QfnOQSvSlYjXX1yFeAUY") + "|" + stored_link);
   // Fever is not in the stored list, which settles the album: the album is not asked about
   // again, and Fever is looked up by its ISRC.

@@ -59,10 +59,10 @@ const std::vector<road>& roads() {
        {album_read("DtdSIuz7KCXnC82Y2UEk89"), album_read("DtdSIuz7KCXnC82Y2UEk89/tracks"),
         deezer("/album/upc:196871234509"), deezer("/album/304012/tracks"), deezer("/album/304012/tracks?index=25"),
         deezer("/album/304012/tracks?index=50")}},
-      {12, "album without external_ids: the track ends, no ISRC lookup", {album_read("bXjKzecpjqkgqgrtmj5tcm")}},
-      {13, "its album on Deezer lists it under another ISRC: found by ISRC",
-       {album_read("rhFQGWLnaLRkD64sZCnRkc"), deezer("/album/upc:850013987654"), deezer("/album/304263/tracks"),
-        deezer("/track/isrc:SENEC1900007")}},
+      {12, "album without external_ids: found by ISRC",
+       {album_read("bXjKzecpjqkgqgrtmj5tcm"), deezer("/track/isrc:USVCN1400002")}},
+      {13, "its album on Deezer lists it under another ISRC: the one song of its title and length there",
+       {album_read("rhFQGWLnaLRkD64sZCnRkc"), deezer("/album/upc:850013987654"), deezer("/album/304263/tracks")}},
       {14, "no longer available: nothing to ask", {}},
       {15, "a local file: nothing to ask", {}},
       {16, "an episode: its show is no album", {"spotify-api GET /v1/albums/QY1TI8jL979CsqNLSkQIkj 404"}},
@@ -92,8 +92,8 @@ const std::vector<std::pair<std::string, std::string>> every_road_outcomes = {
     {"not on the service", "nothing found"},
     {"found", "album by UPC"},
     {"found", "album by UPC"},
-    {"not on the service", "the Spotify album has no UPC"},
-    {"found", "ISRC"},
+    {"found", "ISRC"},          // an album without a UPC: by ISRC
+    {"found", "album by UPC"},  // listed there under another ISRC: by its title and length
     {"not available on Spotify", "removed track"},
     {"not available on Spotify", "local file"},
     {"not a song", "episode"},
@@ -123,7 +123,7 @@ TEST(EveryRoad, ResultFilesHoldEveryEntryOnceAndTheSheetAndThePageTellEachEntrys
   program_result r = convert_every_road(songhop, server);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(closing_lines(r, 5),
-            "\n\t12 of 18 Songs Converted...\n"
+            "\n\t13 of 18 Songs Converted...\n"
             "\tSongs found     : Every Road_converted.txt\n"
             "\tSongs not found : Every Road_failed.txt\n"
             "\tReport page     : Every Road_report.html\n"
@@ -154,8 +154,8 @@ TEST(EveryRoad, ResultFilesHoldEveryEntryOnceAndTheSheetAndThePageTellEachEntrys
     std::vector<std::string> order;
     for (std::size_t at = dom.find("id=\"entry-"); at != std::string::npos; at = dom.find("id=\"entry-", at + 1))
       order.push_back(dom.substr(at + 10, dom.find('"', at + 10) - at - 10));
-    EXPECT_EQ(order, (std::vector<std::string>{"9", "12", "6", "15", "14", "16", "1", "2", "3", "4", "5", "7", "8",
-                                               "10", "11", "13", "17", "18"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"9", "6", "15", "14", "16", "1", "2", "3", "4", "5", "7", "8", "10",
+                                               "11", "12", "13", "17", "18"}));
     // Each cover is the album's 64 px picture, the last Spotify lists.
     EXPECT_NE(dom.find("<img class=\"cover\" src=\"" + server.base() + "/scdn/image/ab67616d00004851"),
               std::string::npos)

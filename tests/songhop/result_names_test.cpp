@@ -115,7 +115,7 @@ TEST(ResultNames, NoneFoundLeavesNoConvertedFile) {
                   {{"DEEZER_API_URL", "http://127.0.0.1:" + std::to_string(deezer.port()) + "/deezer-api"}});
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary =
-      "\n\tConversion failed badly...\n\t8 songs could not be checked: a service did not answer, try again "
+      "\n\tConversion failed badly...\n\t9 songs could not be checked: a service did not answer, try again "
       "later...\n";
   EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
   EXPECT_EQ(folder_names(songhop.start_folder.path()), (std::vector<std::string>{"Road Trip_failed.txt", "Road Trip_report.csv", "Road Trip_report.html"}));

@@ -21,14 +21,14 @@ expected_results every_road_results() {
               found("zBQlHwgxvuR3hIU3kRK6zh", 3136129),  // 8 album not on Deezer: by ISRC
               found("zhu0S2uS28IqBf3zMQ9C9M", 3135805),  // 10 27th on its Deezer album
               found("MrNJiAPlHdSmR1BYR0AwnF", 3136031),  // 11 51st of 51
-              found("3BcJgR539avm9K0nCEdmS8", 3136136),  // 13 another ISRC on its album: by ISRC
+              found("N2K3MsCzpoDgUoiBhCszl7", 3136133),  // 12 album without external_ids: by ISRC
+              found("3BcJgR539avm9K0nCEdmS8", 3136054),  // 13 another ISRC on its album: by title
               found("c1SwVZJnhME6Rp32Oclex4", 3135521),  // 17 album cache
               found("e3QfnOQSvSlYjXX1yFeAUY", 3135505),  // 18 song cache
           },
           {
               track_link("EnSLanZVonbB5krGelenWT"),  // 6 the soundtrack lacks it; no ISRC lookup
               track_link("chVnUKENKAbuMPlWfIVLAg"),  // 9 nowhere on Deezer
-              track_link("N2K3MsCzpoDgUoiBhCszl7"),  // 12 album without external_ids
               "",                                    // 14 no longer available: no link
               "spotify:local:Leo%20Moreau:Home%20Recordings:Kitchen%20Demo:187",  // 15 a local file: its URI
               "https://open.spotify.com/episode/x5id9YGZ7qf8hjcf5nSLLq",         // 16 an episode
@@ -47,6 +47,6 @@ expected_results road_trip_results() {
           },
           {
               track_link("lkAs9ykU0ksUq55el4ez0j"),
-              track_link("h5IOUBZ93xUCf3Xk7cw0sW"),
+              track_link("h5IOUBZ93xUCf3Xk7cw0sW"),  // no external_ids, its ISRC not on Deezer
           }};
 }
