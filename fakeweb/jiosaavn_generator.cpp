@@ -1,7 +1,6 @@
 #include "jiosaavn_generator.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +42,7 @@ class jiosaavn_generator__ {
   Json::Value albums_{Json::arrayValue};
   ground_truth__ truth_;
   // Copies of a recording (by ISRC) on albums that show the Spotify album's artwork in another
-  // year (re-releases), with their year: the right answer when the album's own counterpart
-  // lacks the song, else acceptable.
+  // year (re-releases), with their year.
   std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> same_artwork_copies_;
   int next_album_ = 40000000;
   int next_song_ = 0;
@@ -244,24 +242,15 @@ void jiosaavn_generator__::run() {
   truth_.write(catalogue_["jiosaavn"]);
 }
 
-// A song the album's counterpart lacks is right on a release with the same artwork (the
-// nearest year first); when the counterpart has it, those copies are acceptable too.
+// A re-release with the same artwork holds the same recordings: a listener takes its song as a
+// second best, but the right answer is the album's own counterpart's (none when it lacks it).
 void jiosaavn_generator__::resolve_truth(const Json::Value& spotify_albums) {
-  for (const Json::Value& spotify : spotify_albums) {
-    const int year = std::stoi(spotify["release_date"].asString().substr(0, 4));
+  for (const Json::Value& spotify : spotify_albums)
     for (const Json::Value& track : spotify["tracks"]) {
       auto copies = same_artwork_copies_.find(track["isrc"].asString());
       if (copies == same_artwork_copies_.end()) continue;
-      const std::string id = track["id"].asString();
-      if (!truth_.truth[id].isString()) {
-        const std::pair<int, std::string>* nearest = nullptr;
-        for (const auto& c : copies->second)
-          if (!nearest || std::abs(c.first - year) < std::abs(nearest->first - year)) nearest = &c;
-        truth_.set(id, nearest->second);
-      }
-      for (const auto& c : copies->second) truth_.accept(id, c.second);
+      for (const auto& c : copies->second) truth_.accept(track["id"].asString(), c.second);
     }
-  }
 }
 
 }  // namespace
