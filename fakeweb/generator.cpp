@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "generated_names.h"
 #include "ground_truth.h"
 #include "jiosaavn_generator.h"
 #include "random_source.h"
@@ -17,16 +19,6 @@ const char* const demo_client_secret = "7d1c3b5a9e8f4d2c6b0a1e3f5d7c9b2a";
 
 namespace {
 
-const char* const adjectives[] = {
-    "Silver",   "Golden", "Quiet",  "Electric", "Velvet",  "Crimson",  "Paper",   "Hollow",
-    "Midnight", "Neon",   "Wild",   "Broken",   "Distant", "Northern", "Lucky",   "Little",
-    "Summer",   "Winter", "Blue",   "Scarlet",  "Gentle",  "Restless", "Faded",   "Bright",
-    "Lonely",   "Hidden", "Secret", "Burning",  "Frozen",  "Sleepy",   "Endless", "Open"};
-const char* const nouns[] = {
-    "River",  "Harbour", "Lantern", "Echo",      "Garden", "Highway", "Signal",  "Mirror",
-    "Ocean",  "Canyon",  "Orchard", "Satellite", "Parade", "Window",  "Compass", "Ember",
-    "Meadow", "Thunder", "Letter",  "Station",   "Island", "Feather", "Engine",  "Circus",
-    "Valley", "Shadow",  "Horizon", "Fever",     "Planet", "Avenue",  "Rain",    "Heart"};
 const char* const first_names[] = {"Asha", "Leo",  "Maya",   "Arjun", "Nina",  "Tomas", "Ines",
                                    "Kofi", "Yuki", "Rafael", "Priya", "Jonas", "Lena",  "Omar",
                                    "Sara", "Dev",  "Clara",  "Mateo", "Aisha", "Felix"};
@@ -43,6 +35,7 @@ struct artist__ {
   long long deezer_id = 0;
   std::string registrant;   // country and registrant code of its ISRCs
   Json::Value last_single;  // a single's track that a later album may hold again
+  std::string last_single_album;
 };
 
 struct made_track__ {
@@ -82,6 +75,8 @@ class generator__ {
   Json::Value spotify_albums_{Json::arrayValue};
   Json::Value deezer_albums_{Json::arrayValue};
   Json::Value compilation_;  // open Deezer album of tracks known there only by ISRC
+  // Uploads that carry another recording's ISRC, listed first on Deezer.
+  Json::Value misfiled_;
   int compilations_ = 0;
   long long next_deezer_album_ = 0;
   long long next_deezer_track_ = 0;
@@ -90,6 +85,9 @@ class generator__ {
   std::deque<std::string> pending_;  // track ids waiting for their place in the playlist
   // Deezer's ground truth: every copy of each recording, and every Spotify track.
   std::unordered_map<std::string, std::vector<deezer_copy__>> deezer_copies_;
+  // A recording's other edit (clean or explicit), both ways.
+  std::unordered_map<std::string, std::string> other_edit_;
+  int indian_artists_ = 0;
   std::vector<truth_entry__> entries_;
   ground_truth__ deezer_truth_;
 
@@ -109,18 +107,7 @@ class generator__ {
     while (!upcs_.insert(upc).second);
     return upc;
   }
-  std::string title() {
-    switch (r_.below(5)) {
-      case 0:
-        return r_.pick(nouns);
-      case 1:
-        return std::string("The ") + r_.pick(adjectives) + " " + r_.pick(nouns);
-      case 2:
-        return std::string(r_.pick(nouns)) + " of " + r_.pick(nouns);
-      default:
-        return std::string(r_.pick(adjectives)) + " " + r_.pick(nouns);
-    }
-  }
+  std::string title() { return generated_title(r_); }
   std::string isrc(const artist__& a, int year) {
     int& number = isrc_numbers_[a.registrant + std::to_string(year % 100)];
     ++number;
@@ -160,6 +147,14 @@ class generator__ {
     for (const made_track__& t : made) deezer_truth_.cause(t.id, what);
   }
   void resolve_deezer_truth();
+  // The album's tracks on Deezer: now and then under another ISRC, locked in the region, or
+  // with their ISRC on another upload too; true when Deezer has the album.
+  bool deezer_counterpart(const Json::Value& album, const artist__& a, int year, const std::string& upc,
+                          const std::string& date, const std::vector<made_track__>& made, int per_mille);
+  void add_versions(const artist__& a, int year, Json::Value& album, std::vector<made_track__>& made);
+  void make_edition(const Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made);
+  void make_twin(Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made);
+  void place(const std::vector<made_track__>& made, int at_most);
   void make_album();
   void make_film_song();
   Json::Value episode();
@@ -170,8 +165,11 @@ void generator__::make_artists(int count) {
   for (int i = 0; i < count; ++i) {
     artist__ a;
     a.id = id();
-    a.name =
-        r_.per_mille(450) ? std::string(r_.pick(first_names)) + " " + r_.pick(last_names) : title();
+    int kind = r_.below(1000);
+    if (kind < 250 && indian_artists_ < 20)
+      a.name = indian_artist(indian_artists_++);
+    else
+      a.name = kind < 600 ? std::string(r_.pick(first_names)) + " " + r_.pick(last_names) : english_title(r_);
     a.deezer_id = 1000 + i * 10 + r_.below(10);
     a.registrant = r_.pick(countries);
     for (int k = 0; k < 3; ++k) a.registrant += base62[r_.below(36)];
@@ -189,17 +187,24 @@ void generator__::release_date(int year, std::string& spotify, std::string& deez
 }
 
 made_track__ generator__::make_track(const artist__& a, int year, Json::Value& spotify_tracks) {
-  made_track__ t{id(), title(), isrc(a, year), r_.between(90, 420) * 1000 + r_.below(1000)};
+  made_track__ t{id(), song_title(r_), isrc(a, year), r_.between(90, 420) * 1000 + r_.below(1000)};
   Json::Value v;
+  if (r_.per_mille(40)) {
+    const artist__& guest = artist();
+    if (guest.id != a.id) {
+      t.name += " (feat. " + guest.name + ")";
+      v["artists"].append(artist_json(a));
+      v["artists"].append(artist_json(guest));
+    }
+  } else if (r_.per_mille(150)) {
+    v["artists"].append(artist_json(a));
+    v["artists"].append(artist_json(artist()));
+  }
   v["id"] = t.id;
   v["name"] = t.name;
   v["isrc"] = t.isrc;
   v["duration_ms"] = t.duration_ms;
   if (r_.per_mille(100)) v["explicit"] = true;
-  if (r_.per_mille(150)) {
-    v["artists"].append(artist_json(a));
-    v["artists"].append(artist_json(artist()));
-  }
   spotify_tracks.append(v);
   return t;
 }
@@ -244,6 +249,162 @@ void generator__::add_to_compilation(Json::Value track) {
   if (compilation_["tracks"].size() >= 20) {
     deezer_albums_.append(compilation_);
     compilation_ = Json::Value();
+  }
+}
+
+bool generator__::deezer_counterpart(const Json::Value& album, const artist__& a, int year, const std::string& upc,
+                                     const std::string& date, const std::vector<made_track__>& made, int per_mille) {
+  const std::string album_id = album["id"].asString();
+  if (!r_.per_mille(per_mille)) {
+    causes(made, "album not on Deezer");
+    for (const made_track__& t : made)
+      if (r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
+    return false;
+  }
+  Json::Value deezer_tracks(Json::arrayValue);
+  for (const made_track__& t : made) {
+    // A few recordings carry another ISRC on Deezer (a remaster, a re-release).
+    bool other = r_.per_mille(40);
+    Json::Value track = deezer_track(t, other ? isrc(a, year) : t.isrc);
+    if (other) deezer_truth_.cause(t.id, "another ISRC on the album");
+    if (r_.per_mille(15)) {
+      // Locked in the listener's region: no link to give; a compilation may have it.
+      track["readable"] = false;
+      deezer_truth_.cause(t.id, "locked in the region on its album");
+      deezer_tracks.append(track);
+      if (r_.per_mille(600)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
+      continue;
+    }
+    deezer_tracks.append(copy_of(t.isrc, album_id, track));
+    if (other && r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
+    if (!other && r_.per_mille(10)) {
+      // Another song uploaded under the same ISRC.
+      made_track__ stranger{"", song_title(r_), t.isrc, r_.between(90, 420) * 1000};
+      misfiled_["tracks"].append(deezer_track(stranger, t.isrc));
+      deezer_truth_.cause(t.id, "its ISRC on another recording too");
+    }
+  }
+  std::string deezer_upc = upc;
+  if (r_.per_mille(30)) {
+    deezer_upc = unique_upc(13);
+    causes(made, "another UPC on Deezer");
+  }
+  add_deezer_album(album, deezer_upc, deezer_artist_json(a), date, deezer_tracks);
+  return true;
+}
+
+// Other versions of a few songs on the album: lengths near the original's (a reprise, an
+// unplugged or female version) or further off (a remix, lofi, slowed).
+void generator__::add_versions(const artist__& a, int year, Json::Value& album, std::vector<made_track__>& made) {
+  static const char* const near_kinds[] = {" (Reprise)", " - Unplugged", " - Female Version", " (Acoustic)"};
+  static const char* const far_kinds[] = {" (Remix)", " (Lofi)", " (Slowed + Reverb)", " - Club Mix"};
+  const std::size_t originals = made.size();
+  for (int n = r_.between(1, 2); n > 0; --n) {
+    const int at = r_.below(static_cast<int>(originals));
+    const made_track__ original = made[static_cast<std::size_t>(at)];
+    const Json::Value original_json = album["tracks"][static_cast<Json::ArrayIndex>(at)];
+    bool near = r_.per_mille(500);
+    int offset = near ? r_.between(-8, 8) : r_.between(20, 60) * (r_.per_mille(700) ? 1 : -1);
+    made_track__ v{id(), original.name + (near ? r_.pick(near_kinds) : r_.pick(far_kinds)), isrc(a, year),
+                   std::max(60000, original.duration_ms + offset * 1000)};
+    Json::Value track;
+    track["id"] = v.id;
+    track["name"] = v.name;
+    track["isrc"] = v.isrc;
+    track["duration_ms"] = v.duration_ms;
+    if (original_json.isMember("artists")) track["artists"] = original_json["artists"];
+    album["tracks"].append(track);
+    made.push_back(v);
+    deezer_truth_.cause(v.id, "a version of another song on the album");
+    deezer_truth_.cause(original.id, "a version of it on the album");
+  }
+}
+
+// The album again with the same artwork: a deluxe edition (its songs and a few more) in the
+// same year, or an anniversary edition years later.
+void generator__::make_edition(const Json::Value& album, const artist__& a, int year,
+                               const std::vector<made_track__>& made) {
+  static const int anniversaries[] = {10, 20, 25};
+  bool anniversary = r_.per_mille(300);
+  int years = anniversaries[r_.below(3)];
+  if (anniversary && year + years > 2025) anniversary = false;
+  Json::Value edition;
+  edition["id"] = id();
+  edition["name"] = album["name"].asString() + (anniversary ? " (" + std::to_string(years) + "th Anniversary Edition)"
+                                                            : " (Deluxe Edition)");
+  std::string spotify_date = album["release_date"].asString();
+  std::string deezer_date = spotify_date.size() == 10 ? spotify_date : spotify_date.substr(0, 4) + "-01-01";
+  if (anniversary) release_date(year + years, spotify_date, deezer_date);
+  edition["release_date"] = spotify_date;
+  edition["artists"] = album["artists"];
+  edition["upc"] = unique_upc(12);
+  edition["cover"]["design"] = album["id"];
+  edition["generated"]["edition_of"] = album["id"];
+  std::vector<made_track__> songs;
+  for (Json::ArrayIndex i = 0; i < made.size(); ++i) {
+    Json::Value track = album["tracks"][i];
+    track["id"] = id();
+    edition["tracks"].append(track);
+    songs.push_back({track["id"].asString(), made[i].name, made[i].isrc, made[i].duration_ms});
+  }
+  Json::Value extra(Json::arrayValue);
+  for (int n = r_.between(2, 4); n > 0; --n) songs.push_back(make_track(a, year, extra));
+  for (const Json::Value& track : extra) edition["tracks"].append(track);
+  const std::string edition_id = edition["id"].asString();
+  for (const made_track__& t : songs) entries_.push_back({t.id, edition_id, t.isrc});
+  causes(made, "an edition of the album with the same artwork");
+  causes(songs, "on an edition of an album, with its artwork");
+  deezer_counterpart(edition, a, year, edition["upc"].asString(), deezer_date, songs, 800);
+  spotify_albums_.append(edition);
+  place(songs, 3);
+}
+
+// The album's clean twin: the same name and artwork, its songs in clean edits (each an
+// ISRC of its own), which a listener takes for the explicit ones and back.
+void generator__::make_twin(Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made) {
+  Json::Value twin;
+  twin["id"] = id();
+  twin["name"] = album["name"];
+  twin["release_date"] = album["release_date"];
+  twin["artists"] = album["artists"];
+  twin["upc"] = unique_upc(12);
+  twin["cover"]["design"] = album["id"];
+  twin["generated"]["twin_of"] = album["id"];
+  std::vector<made_track__> edits;
+  for (Json::ArrayIndex i = 0; i < made.size(); ++i) {
+    album["tracks"][i]["explicit"] = true;
+    Json::Value track = album["tracks"][i];
+    track["id"] = id();
+    track["isrc"] = isrc(a, year);
+    track["explicit"] = false;
+    track["duration_ms"] = made[i].duration_ms + r_.between(-1000, 1000);
+    track["generated"]["edit_of"] = made[i].isrc;
+    twin["tracks"].append(track);
+    edits.push_back({track["id"].asString(), made[i].name, track["isrc"].asString(), track["duration_ms"].asInt()});
+    other_edit_[made[i].isrc] = track["isrc"].asString();
+    other_edit_[track["isrc"].asString()] = made[i].isrc;
+  }
+  const std::string twin_id = twin["id"].asString();
+  for (const made_track__& t : edits) entries_.push_back({t.id, twin_id, t.isrc});
+  causes(made, "a clean twin of the album");
+  causes(edits, "a clean twin of an album");
+  std::string spotify_date = twin["release_date"].asString();
+  deezer_counterpart(twin, a, year, twin["upc"].asString(),
+                     spotify_date.size() == 10 ? spotify_date : spotify_date.substr(0, 4) + "-01-01", edits, 800);
+  spotify_albums_.append(twin);
+  place(edits, 2);
+}
+
+// About half of the tracks (at most at_most, 0: no limit) wait for their place in the playlist.
+void generator__::place(const std::vector<made_track__>& made, int at_most) {
+  const int size = static_cast<int>(made.size());
+  std::vector<int> order(made.size());
+  for (int i = 0; i < size; ++i) order[static_cast<std::size_t>(i)] = i;
+  int chosen = 1 + r_.below(size);
+  if (at_most > 0) chosen = std::min(chosen, at_most);
+  for (int i = 0; i < chosen; ++i) {
+    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(i + r_.below(size - i))]);
+    pending_.push_back(made[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])].id);
   }
 }
 
@@ -307,37 +468,25 @@ void generator__::make_album() {
     }
     made.push_back(make_track(a, year, spotify_tracks));
   }
-  if (size == 1) a.last_single = spotify_tracks[0];
   album["tracks"] = spotify_tracks;
+  if (again && r_.per_mille(500)) {
+    // The album shows the single's artwork.
+    album["cover"]["design"] = a.last_single_album;
+    causes(made, "the album shows its single's artwork");
+  }
+  if (size >= 4 && r_.per_mille(150)) add_versions(a, year, album, made);
+  if (size == 1) {
+    a.last_single = album["tracks"][0];
+    a.last_single_album = album["id"].asString();
+  }
   const std::string album_id = album["id"].asString();
   for (const made_track__& t : made) entries_.push_back({t.id, album_id, t.isrc});
   if (upc_cause) causes(made, upc_cause);
-
-  if (r_.per_mille(720)) {
-    Json::Value deezer_tracks(Json::arrayValue);
-    for (const made_track__& t : made) {
-      // A few recordings carry another ISRC on Deezer (a remaster, a re-release).
-      bool other = r_.per_mille(40);
-      deezer_tracks.append(copy_of(t.isrc, album_id, deezer_track(t, other ? isrc(a, year) : t.isrc)));
-      if (other) deezer_truth_.cause(t.id, "another ISRC on the album");
-      if (other && r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
-    }
-    add_deezer_album(album, deezer_upc, deezer_artist_json(a), deezer_date, deezer_tracks);
-  } else {
-    causes(made, "album not on Deezer");
-    for (const made_track__& t : made)
-      if (r_.per_mille(500)) add_to_compilation(copy_of(t.isrc, "", deezer_track(t, t.isrc)));
-  }
+  deezer_counterpart(album, a, year, deezer_upc, deezer_date, made, 720);
+  if (size >= 4 && r_.per_mille(40)) make_edition(album, a, year, made);
+  if (r_.per_mille(25)) make_twin(album, a, year, made);
   spotify_albums_.append(album);
-
-  // About half of an album's tracks make it into the playlist.
-  std::vector<int> order(size);
-  for (int i = 0; i < size; ++i) order[i] = i;
-  int chosen = 1 + r_.below(size);
-  for (int i = 0; i < chosen; ++i) {
-    std::swap(order[i], order[i + r_.below(size - i)]);
-    pending_.push_back(made[order[i]].id);
-  }
+  place(made, 0);
 }
 
 void generator__::make_film_song() {
@@ -393,7 +542,7 @@ Json::Value generator__::episode() {
   Json::Value v;
   v["id"] = id();
   v["name"] = title();
-  v["show"] = "The " + std::string(r_.pick(nouns)) + " Podcast";
+  v["show"] = "The " + english_title(r_) + " Podcast";
   v["show_id"] = id();
   v["release_date"] =
       "2025-0" + std::to_string(r_.between(1, 9)) + "-1" + std::to_string(r_.below(10));
@@ -444,6 +593,19 @@ Json::Value generator__::catalogue(int entries, std::string& playlist_id) {
     }
   }
   if (!compilation_.isNull()) deezer_albums_.append(compilation_);
+  if (!misfiled_.isNull()) {
+    misfiled_["id"] = static_cast<Json::Int64>(next_deezer_album_);
+    misfiled_["title"] = "Uploads";
+    misfiled_["upc"] = unique_upc(13);
+    misfiled_["release_date"] = "2023-01-01";
+    misfiled_["artist"]["id"] = 5081;
+    misfiled_["artist"]["name"] = "Various Artists";
+    // First in the catalogue: the ISRC lookup gives it before the right recording.
+    Json::Value albums(Json::arrayValue);
+    albums.append(misfiled_);
+    for (const Json::Value& album : deezer_albums_) albums.append(album);
+    deezer_albums_ = albums;
+  }
 
   Json::Value playlist;
   playlist["id"] = playlist_id;
@@ -463,9 +625,10 @@ Json::Value generator__::catalogue(int entries, std::string& playlist_id) {
   return root;
 }
 
-// The right Deezer link of a track is the copy on its own album's Deezer counterpart, else the
-// first other copy of the recording (a compilation's, a soundtrack's, another album's); every
-// other copy of the same recording is acceptable too.
+// The right Deezer link of a track is the readable copy on its own album's Deezer counterpart,
+// else the first other readable copy of the recording (a compilation's, a soundtrack's,
+// another album's); every other copy of the same recording, and of its other edit (clean or
+// explicit), is acceptable too.
 void generator__::resolve_deezer_truth() {
   for (const truth_entry__& e : entries_) {
     const std::vector<deezer_copy__>& copies = deezer_copies_[e.recording];
@@ -481,6 +644,9 @@ void generator__::resolve_deezer_truth() {
     else
       deezer_truth_.none(e.track);
     for (const deezer_copy__& c : copies) deezer_truth_.accept(e.track, c.link);
+    auto edit = other_edit_.find(e.recording);
+    if (edit != other_edit_.end())
+      for (const deezer_copy__& c : deezer_copies_[edit->second]) deezer_truth_.accept(e.track, c.link);
   }
 }
 

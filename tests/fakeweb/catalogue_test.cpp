@@ -341,6 +341,7 @@ TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
   EXPECT_GT(f.missing_singers, 0);
   EXPECT_GT(f.lengths_off, 0);
   EXPECT_GT(f.unknown_lengths, 0);
+  EXPECT_EQ(catalogue["deezer"]["truth"].size(), f.tracks) << "Deezer's truth too";
 
   // Served: each linked album's songs carry the links the truth names.
   fakeweb_server server({}, path);
@@ -362,6 +363,44 @@ TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
     }
   }
   EXPECT_EQ(checked, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The harder kinds the generator mixes in, on each side, and the alternates the truth lists.
+TEST(Generator, HarderKindsAreMixedAndTheTruthListsAcceptableAlternates) {
+  temp_folder folder;
+  Json::Value c;
+  write_generated(folder, 3000, 9, c);
+  std::map<std::string, int> seen;
+  for (const Json::Value& a : c["spotify"]["albums"]) {
+    seen["edition"] += a["generated"].isMember("edition_of");
+    seen["clean twin"] += a["generated"].isMember("twin_of");
+    for (const Json::Value& t : a["tracks"]) {
+      const std::string name = t["name"].asString();
+      seen["version"] += name.find(" (Reprise)") != std::string::npos || name.find(" (Lofi)") != std::string::npos;
+      seen["guest"] += name.find(" (feat. ") != std::string::npos;
+      seen["Devanagari"] += static_cast<unsigned char>(name[0]) == 0xE0;
+    }
+  }
+  std::map<std::string, std::set<std::string>> titles_by_isrc;
+  for (const Json::Value& a : c["deezer"]["albums"])
+    for (const Json::Value& t : a["tracks"]) {
+      seen["locked"] += t.isMember("readable") && !t["readable"].asBool();
+      titles_by_isrc[t["isrc"].asString()].insert(t["title"].asString());
+    }
+  for (const auto& [isrc, titles] : titles_by_isrc) seen["one ISRC, two songs"] += titles.size() > 1;
+  for (const Json::Value& a : c["jiosaavn"]["albums"]) {
+    const std::string title = a["title"].asString();
+    seen["dub"] += a["language"] == "Tamil" && a["cover"]["variant"] == "same";
+    seen["JioSaavn edition"] += title.find(" (Deluxe Edition)") != std::string::npos;
+    for (const Json::Value& song : a["songs"])
+      seen["radio edit"] += song["song"].asString().find("(Radio Edit)") != std::string::npos;
+  }
+  for (const char* part : {"deezer", "jiosaavn"}) seen[std::string(part) + " alternates"] = c[part]["alternates"].size();
+  for (const auto& [kind, count] : seen) EXPECT_GT(count, 0) << kind;
 }
 
 }  // namespace
