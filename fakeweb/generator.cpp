@@ -152,6 +152,7 @@ class generator__ {
   bool deezer_counterpart(const Json::Value& album, const artist__& a, int year, const std::string& upc,
                           const std::string& date, const std::vector<made_track__>& made, int per_mille);
   void add_versions(const artist__& a, int year, Json::Value& album, std::vector<made_track__>& made);
+  Json::Value same_artwork(const Json::Value& album, const char* relation);
   void make_edition(const Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made);
   void make_twin(Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made);
   void place(const std::vector<made_track__>& made, int at_most);
@@ -320,6 +321,19 @@ void generator__::add_versions(const artist__& a, int year, Json::Value& album, 
   }
 }
 
+// Another release of the album with its artwork, its name, date and artists; relation
+// (edition_of, twin_of) names the album in its generated member. No UPC or tracks yet.
+Json::Value generator__::same_artwork(const Json::Value& album, const char* relation) {
+  Json::Value release;
+  release["id"] = id();
+  release["name"] = album["name"];
+  release["release_date"] = album["release_date"];
+  release["artists"] = album["artists"];
+  release["cover"]["design"] = album["id"];
+  release["generated"][relation] = album["id"];
+  return release;
+}
+
 // The album again with the same artwork: a deluxe edition (its songs and a few more) in the
 // same year, or an anniversary edition years later.
 void generator__::make_edition(const Json::Value& album, const artist__& a, int year,
@@ -328,18 +342,14 @@ void generator__::make_edition(const Json::Value& album, const artist__& a, int 
   bool anniversary = r_.per_mille(300);
   int years = anniversaries[r_.below(3)];
   if (anniversary && year + years > 2025) anniversary = false;
-  Json::Value edition;
-  edition["id"] = id();
+  Json::Value edition = same_artwork(album, "edition_of");
   edition["name"] = album["name"].asString() + (anniversary ? " (" + std::to_string(years) + "th Anniversary Edition)"
                                                             : " (Deluxe Edition)");
-  std::string spotify_date = album["release_date"].asString();
+  std::string spotify_date = edition["release_date"].asString();
   std::string deezer_date = spotify_date.size() == 10 ? spotify_date : spotify_date.substr(0, 4) + "-01-01";
   if (anniversary) release_date(year + years, spotify_date, deezer_date);
   edition["release_date"] = spotify_date;
-  edition["artists"] = album["artists"];
   edition["upc"] = unique_upc(12);
-  edition["cover"]["design"] = album["id"];
-  edition["generated"]["edition_of"] = album["id"];
   std::vector<made_track__> songs;
   for (Json::ArrayIndex i = 0; i < made.size(); ++i) {
     Json::Value track = album["tracks"][i];
@@ -362,14 +372,8 @@ void generator__::make_edition(const Json::Value& album, const artist__& a, int 
 // The album's clean twin: the same name and artwork, its songs in clean edits (each an
 // ISRC of its own), which a listener takes for the explicit ones and back.
 void generator__::make_twin(Json::Value& album, const artist__& a, int year, const std::vector<made_track__>& made) {
-  Json::Value twin;
-  twin["id"] = id();
-  twin["name"] = album["name"];
-  twin["release_date"] = album["release_date"];
-  twin["artists"] = album["artists"];
+  Json::Value twin = same_artwork(album, "twin_of");
   twin["upc"] = unique_upc(12);
-  twin["cover"]["design"] = album["id"];
-  twin["generated"]["twin_of"] = album["id"];
   std::vector<made_track__> edits;
   for (Json::ArrayIndex i = 0; i < made.size(); ++i) {
     album["tracks"][i]["explicit"] = true;

@@ -38,6 +38,16 @@ long long years_off(const std::string& year, const std::vector<std::string>& yea
   return nearest;
 }
 
+std::string song_of_the_years(const spy_tag__& track, const Json::Value& album, site_search__& search,
+                              bool cover_matched) {
+  song_found__ song = song_in_album(track, album);
+  if (song.link.empty()) return "";
+  const long long off = years_off(song.year, search.years);
+  if (off == 0) return song.link;
+  search.other_years.push_back({album, song.link, off, cover_matched});
+  return "";
+}
+
 void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__& search) {
   debug_print("   >>>>   Chrome Driver");
   const bool chrome_search = chrome_search_on();
@@ -63,18 +73,13 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__
     std::string album_id = get_album_id(hit.url);
     Json::Value album;
     if (album_id.empty() || !read_album(hit.url, album_id, album)) return note_miss(reason__::unusable_answer);
-    song_found__ song = song_in_album(track, album);
-    if (song.link.empty()) continue;
-    const long long off = years_off(song.year, search.years);
-    if (off != 0) {
-      // Its cover is compared only if no album of the track's years turns up.
-      search.other_years.push_back({album, song.link, off, false});
-      continue;
-    }
+    // An album of another year: its cover is compared only if none of the track's years turns up.
+    const std::string link = song_of_the_years(track, album, search, false);
+    if (link.empty()) continue;
     debug_print(" ---- ");
     bool ok = false;
     if (album_cover_fits(album, search, ok)) {
-      if (record_song(track, album, song.link, index, album_line__::store)) note_found(reason__::site_search);
+      if (record_song(track, album, link, index, album_line__::store)) note_found(reason__::site_search);
       debug_print(" ++++ ");
       return;
     }

@@ -36,6 +36,12 @@ struct site_search__ {
 // How many years the year is from the nearest of years; 1000 when it or they are no years.
 long long years_off(const std::string& year, const std::vector<std::string>& years);
 
+// The link of the track's song in the album when the song is of the track's years. An album
+// that holds the song in another year is set aside in search.other_years (cover_matched: its
+// cover was compared already) and gives no link; so does an album without the song.
+std::string song_of_the_years(const spy_tag__& track, const Json::Value& album, site_search__& search,
+                              bool cover_matched);
+
 // Examines the search page's hits (without the tried albums, unless --chrome-search) and
 // converts the track through the first album of the track's years whose song and cover fit;
 // when there is none, through the nearest-year album of another year whose song and cover

@@ -123,14 +123,9 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     if (candidate.album_id.empty() || !read_album(candidate.url, candidate.album_id, album_value))
       return note_miss(reason__::unusable_answer);
     // Another candidate may hold the song: an edition, or the album of the track's year.
-    song_found__ song = song_in_album(track, album_value);
-    if (song.link.empty()) continue;
-    const long long off = years_off(song.year, site.years);
-    if (off != 0) {
-      site.other_years.push_back({album_value, song.link, off, true});
-      continue;
-    }
-    if (record_song(track, album_value, song.link, index, album_line__::store)) note_found(reason__::album_search);
+    const std::string link = song_of_the_years(track, album_value, site, true);
+    if (link.empty()) continue;
+    if (record_song(track, album_value, link, index, album_line__::store)) note_found(reason__::album_search);
     debug_print(" ++++ ");
     return;
   }
