@@ -1,7 +1,7 @@
 #include "generated_names.h"
 
 #include <algorithm>
-#include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -55,17 +55,9 @@ const char* const accents[][2] = {{"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", 
                                   {"Ü", "U"}};
 
 std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
   std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
+  for (std::string word; in >> word;) words.push_back(word);
   return words;
 }
 
