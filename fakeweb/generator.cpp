@@ -133,6 +133,8 @@ class generator__ {
   void make_artists(int count);
   // Release date as Spotify shows it and as Deezer does (always a whole day).
   void release_date(int year, std::string& spotify, std::string& deezer);
+  // A new track appended to spotify_tracks, its title neither the start of another's there nor
+  // starting with one (two songs of one title on one album are rare).
   made_track__ make_track(const artist__& a, int year, Json::Value& spotify_tracks);
   Json::Value deezer_track(const made_track__& t, const std::string& isrc);
   void add_deezer_album(const Json::Value& spotify_album, const std::string& upc,
@@ -189,6 +191,15 @@ void generator__::release_date(int year, std::string& spotify, std::string& deez
 
 made_track__ generator__::make_track(const artist__& a, int year, Json::Value& spotify_tracks) {
   made_track__ t{id(), song_title(r_), isrc(a, year), r_.between(90, 420) * 1000 + r_.below(1000)};
+  auto taken = [&](const std::string& name) {
+    for (const Json::Value& other : spotify_tracks) {
+      const std::string other_name = other["name"].asString();
+      if (other_name.compare(0, name.size(), name) == 0 || name.compare(0, other_name.size(), other_name) == 0)
+        return true;
+    }
+    return false;
+  };
+  while (taken(t.name)) t.name = song_title(r_);
   Json::Value v;
   if (r_.per_mille(40)) {
     const artist__& guest = artist();
@@ -357,9 +368,7 @@ void generator__::make_edition(const Json::Value& album, const artist__& a, int 
     edition["tracks"].append(track);
     songs.push_back({track["id"].asString(), made[i].name, made[i].isrc, made[i].duration_ms});
   }
-  Json::Value extra(Json::arrayValue);
-  for (int n = r_.between(2, 4); n > 0; --n) songs.push_back(make_track(a, year, extra));
-  for (const Json::Value& track : extra) edition["tracks"].append(track);
+  for (int n = r_.between(2, 4); n > 0; --n) songs.push_back(make_track(a, year, edition["tracks"]));
   const std::string edition_id = edition["id"].asString();
   for (const made_track__& t : songs) entries_.push_back({t.id, edition_id, t.isrc});
   causes(made, "an edition of the album with the same artwork");

@@ -64,6 +64,7 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__
                                                           album_path(hit.url));
                               }),
                hits.end());
+  same_names_first(hits, search.album, search.from);
 
   for (std::size_t j = 0; j < hits.size(); ++j) {
     const js_tag__& hit = hits[j];

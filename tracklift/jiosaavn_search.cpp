@@ -1,5 +1,7 @@
 #include "jiosaavn_search.h"
 
+#include <algorithm>
+
 #include "encoders.h"
 #include "jiosaavn_links.h"
 #include "jiosaavn_requests.h"
@@ -89,9 +91,22 @@ std::string without_album_suffixes(std::string name) {
   return name;
 }
 
-bool album_name_fits(const std::string& candidate_title, const std::string& album, bool from) {
+namespace {
+
+std::string candidate_name(const std::string& candidate_title, bool from) {
   std::string name = without_album_suffixes(candidate_title);
   if (from) name = extract_album(name);
-  name = folded_text(name);
+  return folded_text(name);
+}
+
+}  // namespace
+
+bool album_name_fits(const std::string& candidate_title, const std::string& album, bool from) {
+  const std::string name = candidate_name(candidate_title, from);
   return name.find(album) != std::string::npos || album.find(name) != std::string::npos;
+}
+
+void same_names_first(std::vector<js_tag__>& candidates, const std::string& album, bool from) {
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [&](const js_tag__& c) { return candidate_name(c.title, from) == album; });
 }

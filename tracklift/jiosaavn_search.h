@@ -55,3 +55,6 @@ std::string without_album_suffixes(std::string name);
 // Whether a candidate's title names the album: without those suffixes (and reduced to the
 // film's name when from is set), folded (folded_text), it holds album or album holds it.
 bool album_name_fits(const std::string& candidate_title, const std::string& album, bool from);
+// The candidates whose name is the album's very name (so folded) first, each part in its order:
+// the album before an edition whose name holds its name.
+void same_names_first(std::vector<js_tag__>& candidates, const std::string& album, bool from);

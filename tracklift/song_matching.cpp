@@ -67,14 +67,13 @@ song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
   const bool from = valid_album_title(track.album) != 0;
   const std::string wanted = from ? extract_title(track.album) : track.title;
 
-  // Lower is better: title, unknown length, some artists missing, distance, album order.
-  using rank__ = std::tuple<int, int, int, long long, int>;
+  // Lower is better: title, unknown length, some artists missing, distance.
+  using rank__ = std::tuple<int, int, int, long long>;
   rank__ best{};
   const Json::Value* best_song = nullptr;
   reason__ nearest = reason__::song_not_in_album;  // what kept the nearest song from fitting
-  int position = 0;
+  int alike = 0;  // other songs that fit just as well: no way to tell which is the track
   for (const Json::Value& song : json_member(album, "songs")) {
-    ++position;
     std::string name = song_text(song, "song");
     if (from && valid_album_title(name)) name = extract_title(name);
     const title_match match = compare_titles(wanted, name);
@@ -98,14 +97,17 @@ song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
       continue;
     }
 
-    rank__ rank{static_cast<int>(match), known ? 0 : 1, present == artists.size() ? 0 : 1, distance, position};
+    rank__ rank{static_cast<int>(match), known ? 0 : 1, present == artists.size() ? 0 : 1, distance};
     if (!best_song || rank < best) {
       best = rank;
       best_song = &song;
+      alike = 0;
+    } else if (rank == best) {
+      ++alike;
     }
   }
-  if (!best_song) {
-    note_miss(nearest);
+  if (!best_song || alike > 0) {
+    note_miss(best_song ? reason__::several_candidates : nearest);
     return {};
   }
   std::string date = json_text(json_member(*best_song, "release_date"));

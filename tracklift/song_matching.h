@@ -31,9 +31,9 @@ struct song_found__ {
 // (none, "NaN:NaN", 0) and its title is the very same; and when it names at least one of the
 // track's artists among its singers. Of the songs that fit: equal titles first, then spelt alike,
 // then decorated; a known length before an unknown one; every artist among the singers before
-// some; the nearest length; the album's order. A song whose link is no JioSaavn song link
-// (jiosaavn_links.h) fits nothing. A track whose length is unknown or not above 0, or that
-// names no artist, fits no song: no guess.
+// some; the nearest length. Two songs that fit alike are two songs of one title: neither is
+// taken. A song whose link is no JioSaavn song link (jiosaavn_links.h) fits nothing. A track
+// whose length is unknown or not above 0, or that names no artist, fits no song: no guess.
 song_found__ song_in_album(const spy_tag__& track, const Json::Value& album);
 
 // What a finding adds to the album cache.

@@ -103,6 +103,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   }
   site.album = folded_text(album);
   site.from = valid_album_title(track.title) && valid_album_title(track.album);
+  same_names_first(candidates, site.album, site.from);
   if (!candidates.empty()) debug_print("\n");
 
   for (std::size_t i = 0; i < candidates.size(); ++i) {

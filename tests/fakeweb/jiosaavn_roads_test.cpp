@@ -338,6 +338,10 @@ class follower__ {
       if (!chrome_search_ && tried.count(path)) continue;
       hits.push_back({decode_html_chars(hit["title"].asString(), 0), path, "", ""});
     }
+    // Hits of the album's very name first.
+    std::stable_partition(hits.begin(), hits.end(), [&](const candidate__& c) {
+      return letters_and_digits(without_suffixes(from ? from_source(c.title) : c.title)) == album;
+    });
     for (std::size_t j = 0; j < hits.size(); ++j) {
       std::string number = "browser " + std::to_string(candidates.size() + j + 1);
       if (!name_fits(hits[j].title)) {
@@ -415,7 +419,7 @@ TEST(JiosaavnRoads, EverySaavnRoadTakesTheRoadsTheReadmePromises) {
        "song found"},
       /* 19 three API look-alikes, another year, then the album */
       {"api search", "api 1 cover rejected", "api 2 cover rejected", "api 3 cover rejected",
-       "browser search", "browser 4 another year", "browser 5 cover 1", "song found"},
+       "browser search", "browser 4 cover 1", "song found"},
       /* 20 nowhere */ {"api search", "browser search"},
       /* 21 a greyscale look-alike only */ {"api search", "api 1 cover rejected", "browser search"},
       /* 22 an album page without id */ {"api search", "browser search", "browser 1 no album id"},

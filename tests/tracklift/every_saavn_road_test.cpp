@@ -53,9 +53,9 @@ const std::vector<roads> first_run = {
     /* 18 site search only: names do not fit, no cover fetched */
     {search_of("Grey Gulls+Harbour Rain+2023"), "spotify cover", "site search", "page", "read 30100014",
      "proxy cover"},
-    /* 19 three look-alikes, the song in another year, then the album */
+    /* 19 three look-alikes, then the album of the very name before one of another year */
     {search_of("Moonlit Road+Paper Moon+2022"), "spotify cover", "proxy cover", "proxy cover", "proxy cover",
-     "site search", "page", "read 30100018", "page", "read 30100019", "proxy cover"},
+     "site search", "page", "read 30100019", "proxy cover"},
     /* 20 nowhere */ {search_of("Letter of the Station+Quiet Engines+2022"), "spotify cover", "site search"},
     /* 21 a greyscale look-alike, already tried */
     {search_of("Gentle Island+Glass Orchard+2021"), "spotify cover", "proxy cover", "site search"},

@@ -119,6 +119,8 @@ TEST(tracklift_pieces, a_title_inside_another_is_another_song_and_the_best_fitti
        "both"},
       {"two songs of one title: the nearest length",
        track("Intro", "A", 95, ines), {{"Intro", "1:40", ines, "far"}, {"Intro", "1:36", ines, "near"}}, "near"},
+      {"two songs of one title that fit alike: neither",
+       track("Intro", "A", 95, ines), {{"Intro", "1:36", ines, "x"}, {"Intro", "1:34", ines, "y"}}, ""},
       {"HTML references in the album answer", track("Don't Look Back", "A", 218, ines),
        {{"Don&#039;t Look Back", "3:38", ines, "references"}}, "references"},
       {"a song whose link is no JioSaavn song page fits nothing",

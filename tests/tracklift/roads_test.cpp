@@ -54,9 +54,9 @@ TEST(tracklift_roads, chrome_search_prints_each_track_and_examines_tried_albums_
   EXPECT_TRUE(holds(out, "\n\n 1.\t      Restless Letter|177|Midnight Harbour|2019-05-03\n\n\t      "
                          "Restless Letter+Midnight Harbour+2019\n\n\t  1.  Midnight Harbour ----  ++++ "))
       << out;
+  // The browser's hits of the album's very name come first: Paper Moon before Moonlit Road (Paper Moon).
   EXPECT_TRUE(holds(out, "\n\t  3.  Paper Moonlight ----    >>>>   Chrome Driver - "
-                         "%22Moonlit%20Road%22%20%22Paper%20Moon%22%202022\n\t  4.  Moonlit Road (Paper Moon)"
-                         "\n\t  5.  Paper Moon ----  ++++ "))
+                         "%22Moonlit%20Road%22%20%22Paper%20Moon%22%202022\n\t  4.  Paper Moon ----  ++++ "))
       << out;
   // The look-alike the JSON API gave is examined again by the browser search, and rejected.
   EXPECT_TRUE(holds(out, "\n\t  1.  Glass Orchard ----    >>>>   Chrome Driver - "
