@@ -228,21 +228,25 @@ std::vector<std::string> versions_named(const title_parts__& parts) {
 
 std::string folded_text(const std::string& text) { return joined(folded_words(text)); }
 
-std::string spelling_key(const std::string& folded) {
+std::string spelling_key(const std::string& text) {
   static const char* const variants[][2] = {{"ee", "i"}, {"oo", "u"}, {"aa", "a"}, {"ph", "f"}, {"w", "v"}, {"q", "k"}};
-  std::string key = folded;
-  for (const auto& variant : variants) {
-    std::string next;
-    const std::string from = variant[0];
-    for (std::size_t i = 0; i < key.size();) {
-      if (key.compare(i, from.size(), from) == 0) {
-        next += variant[1];
-        i += from.size();
-      } else {
-        next += key[i++];
+  std::string key;
+  // Word by word: "Bina Aankhen" and "Bina Ankhen" differ in the second word only.
+  for (std::string word : folded_words(text)) {
+    for (const auto& variant : variants) {
+      std::string next;
+      const std::string from = variant[0];
+      for (std::size_t i = 0; i < word.size();) {
+        if (word.compare(i, from.size(), from) == 0) {
+          next += variant[1];
+          i += from.size();
+        } else {
+          next += word[i++];
+        }
       }
+      word = next;
     }
-    key = next;
+    key += word;
   }
   return key;
 }
@@ -251,12 +255,12 @@ title_match compare_titles(const std::string& track_title, const std::string& ot
   const std::string a = folded_text(track_title), b = folded_text(other_title);
   if (a.empty() || b.empty()) return title_match::different;
   if (a == b) return title_match::equal;
-  if (spelling_key(a) == spelling_key(b)) return title_match::spelt_alike;
+  if (spelling_key(track_title) == spelling_key(other_title)) return title_match::spelt_alike;
   title_parts__ pa = parts_of(track_title), pb = parts_of(other_title);
   std::string core_a = folded_text(pa.core), core_b = folded_text(pb.core);
   // A title that is all brackets is its own song title.
   if (core_a.empty() || core_b.empty()) return title_match::different;
-  if (core_a != core_b && spelling_key(core_a) != spelling_key(core_b)) return title_match::different;
+  if (core_a != core_b && spelling_key(pa.core) != spelling_key(pb.core)) return title_match::different;
   return versions_named(pa) == versions_named(pb) ? title_match::decorated : title_match::different;
 }
 

@@ -14,9 +14,9 @@
 // Tamil, ...) stay as they are. Bytes that are no UTF-8 go.
 std::string folded_text(const std::string& text);
 
-// A folded text with the spelling variants of transliterated titles made one: "ee" and "i",
-// "oo" and "u", "aa" and "a", "w" and "v", "ph" and "f", "q" and "k".
-std::string spelling_key(const std::string& folded);
+// The text folded word by word with the spelling variants of transliterated titles made one:
+// "ee" and "i", "oo" and "u", "aa" and "a", "w" and "v", "ph" and "f", "q" and "k".
+std::string spelling_key(const std::string& text);
 
 // How a title on a service stands to the track's, best first.
 enum class title_match {

@@ -47,6 +47,8 @@ TEST(SongTitles, TitlesCompare) {
       {"Tum Hi Ho", "Tum Hee Ho", title_match::spelt_alike},
       {"Qurbaan Hua", "Kurbaan Hua", title_match::spelt_alike},
       {"Dil Diyan Gallan", "Dil Diyaan Gallaan", title_match::spelt_alike},
+      // Word by word: the "a" that ends a word and the "aa" that starts the next are no "aa".
+      {"Bina Aankhen", "Bina Ankhen", title_match::spelt_alike},
       // Parts that keep the recording.
       {"Monsoon Heart (From \"Rain City\")", "Monsoon Heart", title_match::decorated},
       {"Monsoon Heart", "Monsoon Heart - From \"Rain City\"", title_match::decorated},
