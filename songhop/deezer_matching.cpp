@@ -141,6 +141,24 @@ bool noted_road(deezer_album__ outcome) {
   return outcome == deezer_album__::song_found;
 }
 
+// A track its album's UPC did not lead to (Deezer has the album under another UPC, or Spotify
+// shows none), found by its ISRC on a Deezer album of its album's very name: that is its album.
+// Its track list is stored and the album line added, as for an album found by UPC, so that its
+// other songs are found there, also those Deezer lists under another ISRC. True when the track
+// was found in that list; false (and nothing learnt) for an album of another name, or when the
+// list cannot be had.
+bool learn_album(spy_tag__& track, const Json::Value& album) {
+  const std::string name = folded_text(json_text(json_member(album, "title")));
+  if (name.empty() || name != folded_text(track.album)) return false;
+  try {
+    std::string list = deezer_album_tracks(json_text(json_member(album, "tracklist")));
+    std::string link = json_text(json_member(album, "link"));
+    return !list.empty() && match_song_in_album(track, list, link, 2, "") == 1;
+  } catch (const no_answer__&) {
+    return false;
+  }
+}
+
 // Spotify albums whose own-album step is done for this run; its answers cannot change within
 // a run, so later tracks of the album ask nothing again. true: the album has no external ids
 // (its tracks go on to the ISRC lookup); false: Deezer has no album for its UPC, or the album's
@@ -217,6 +235,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
       deezer_album__ outcome = try_deezer_album(track, own_album, 2);
       own_album_done[track.album_link] = false;
       if (noted_road(outcome)) return;
+      album_settled = outcome == deezer_album__::listed;
     }
   }
 
@@ -246,7 +265,9 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   Json::Value deezer_track;
   std::string answer = deezer_track_by_isrc(track.isrc, deezer_track);
   std::string link = json_text(json_member(deezer_track, "link"));
-  if (!link.empty() && readable(deezer_track) && same_recording(track, deezer_track) &&
+  if (link.empty() || !readable(deezer_track) || !same_recording(track, deezer_track)) return;
+  // Found by its ISRC, on its album when the album is learnt.
+  if ((!album_settled && learn_album(track, json_member(deezer_track, "album"))) ||
       match_song_in_album(track, answer, "", 0, link))
     note_found(reason__::isrc);
 }

@@ -1,7 +1,8 @@
 // Which Deezer track songhop takes for a song, as the user's run does it (the real program
 // against fakeweb): by ISRC only a readable track whose title agrees, the album's one track of
 // the same title and length when the album lists the song under another ISRC, the ISRC lookup
-// for an album without external ids, and no link at all where the answers disagree
+// for an album without external ids (and an album of the track's album's name learnt from the
+// track found there, for its other songs), and no link at all where the answers disagree
 // (tests/songhop/matching_catalogue.json).
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ TEST(TrackMatching, EachSongGetsItsRecordingOrNoLink) {
       {"TwoMixesTrackAAAAAAAA1", 708, "its ISRC on a club mix too, listed first"},
       {"QuietHoursTrackAAAAAA1", 902, "an album without external ids: by its ISRC"},
       {"BorrowedCodeTrackAAAA1", 0, "its ISRC on another song (title and length): no link"},
+      {"NorthStarTrackAAAAAAA1", 801, "its album under another UPC on Deezer: by ISRC, on an album of its name"},
+      {"SouthStarTrackAAAAAAA1", 802, "another ISRC on that album, now known: the one track of its title there"},
   };
   fakeweb_server server({}, MATCHING_CATALOGUE);
   ASSERT_TRUE(server.running()) << server.error_output();
