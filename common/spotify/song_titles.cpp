@@ -224,6 +224,18 @@ std::vector<std::string> versions_named(const title_parts__& parts) {
   return versions;
 }
 
+// The title without the parts that credit a guest ("(feat. X)", "[with X]", " ft. X"): a credit
+// is no part of the song's title.
+std::string without_guests(const std::string& title) {
+  static const char* const guest_starts[] = {"feat", "ft", "featuring", "with"};
+  const title_parts__ parts = parts_of(title);
+  std::string kept = parts.core;
+  for (const std::string& added : parts.added)
+    if (!starts_with_word(folded_words(added), guest_starts, sizeof guest_starts / sizeof *guest_starts))
+      kept += " " + added;
+  return kept;
+}
+
 }  // namespace
 
 std::string folded_text(const std::string& text) { return joined(folded_words(text)); }
@@ -255,7 +267,9 @@ title_match compare_titles(const std::string& track_title, const std::string& ot
   const std::string a = folded_text(track_title), b = folded_text(other_title);
   if (a.empty() || b.empty()) return title_match::different;
   if (a == b) return title_match::equal;
-  if (spelling_key(track_title) == spelling_key(other_title)) return title_match::spelt_alike;
+  const std::string bare_a = without_guests(track_title), bare_b = without_guests(other_title);
+  if (!folded_text(bare_a).empty() && folded_text(bare_a) == folded_text(bare_b)) return title_match::equal;
+  if (spelling_key(bare_a) == spelling_key(bare_b)) return title_match::spelt_alike;
   title_parts__ pa = parts_of(track_title), pb = parts_of(other_title);
   std::string core_a = folded_text(pa.core), core_b = folded_text(pb.core);
   // A title that is all brackets is its own song title.

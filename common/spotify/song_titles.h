@@ -20,7 +20,7 @@ std::string spelling_key(const std::string& text);
 
 // How a title on a service stands to the track's, best first.
 enum class title_match {
-  equal,        // the same folded text
+  equal,        // the same folded text, but for the parts that credit a guest ("(feat. X)")
   spelt_alike,  // the same but for the spelling variants of spelling_key
   decorated,    // the same song title; one adds (or both differ in) parts that keep the
                 // recording: a bracketed part or a " - " or " feat. " tail such as "From ...",

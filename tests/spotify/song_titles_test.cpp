@@ -52,8 +52,11 @@ TEST(SongTitles, TitlesCompare) {
       // Parts that keep the recording.
       {"Monsoon Heart (From \"Rain City\")", "Monsoon Heart", title_match::decorated},
       {"Monsoon Heart", "Monsoon Heart - From \"Rain City\"", title_match::decorated},
-      {"Canyon (feat. Asha Rao)", "Canyon", title_match::decorated},
-      {"Canyon feat. Asha Rao", "Canyon", title_match::decorated},
+      // A guest's credit is no part of the title.
+      {"Canyon (feat. Asha Rao)", "Canyon", title_match::equal},
+      {"Canyon feat. Asha Rao", "Canyon [with Asha Rao]", title_match::equal},
+      {"Canyon (feat. Asha Rao) - From \"Dusk\"", "Canyon", title_match::decorated},
+      {"Canyon (feat. Asha Rao) [Remix]", "Canyon", title_match::different},
       {"Canyon - 2011 Remaster", "Canyon (Remastered)", title_match::decorated},
       {"Live Wire (From \"Live at Five\")", "Live Wire", title_match::decorated},
       {"Tum Hee Ho (From \"Aashiqui 2\")", "Tum Hi Ho", title_match::decorated},
@@ -73,7 +76,7 @@ TEST(SongTitles, TitlesCompare) {
       {"Tum Hi Ho", "Tum Hi Ho (Slowed + Reverb)", title_match::different},
       {"Tum Hi Ho", "Tum Hi Ho - Radio Edit", title_match::different},
       {"Tum Hi Ho (Live)", "Tum Hi Ho (Acoustic)", title_match::different},
-      {"Tum Hi Ho (Remix) [feat. X]", "Tum Hi Ho - Remix", title_match::decorated},
+      {"Tum Hi Ho (Remix) [feat. X]", "Tum Hi Ho - Remix", title_match::equal},
       // Titles that fold to nothing are never the same song.
       {"!!!", "!!!", title_match::different},
       {"", "", title_match::different},
