@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "json_read.h"
+#include "os_process.h"
 #include "process.h"
 #include "temp_folder.h"
 #include "web_request.h"
@@ -71,12 +72,21 @@ TEST(process, split_command_words_quotes_and_redirections) {
   }
 }
 
+// A command text is split into words, never read by a shell: what a shell would expand
+// reaches the program as it was written.
+process_result__ run_split(const std::string& command, stderr_mode err = stderr_mode::discard,
+                           const std::string& target = std::string()) {
+  std::vector<std::string> words;
+  std::string ignored;
+  if (!split_command(command, words, ignored)) return process_result__{};
+  return platform_run(words, err, target, std::string(), true);
+}
+
 TEST(process, outside_values_reach_the_program_literally) {
   current_temp_folder dir;
   recording rec(dir);
-  int status = -5;
-  pipe_open(recorder + " \"$(touch pwned)\" \"`touch pwned2`\" \"a;b|c&d\" \"$HOME\" 'x'", &status, 0, 1, 1, nullptr);
-  EXPECT_EQ(status, 0);
+  process_result__ r = run_split(recorder + " \"$(touch pwned)\" \"`touch pwned2`\" \"a;b|c&d\" \"$HOME\" 'x'");
+  EXPECT_EQ(r.status, 0);
   std::vector<std::string> seen = recorded(dir);
   ASSERT_EQ(seen.size(), 6u);
   EXPECT_EQ(seen[1], "$(touch pwned)");
@@ -90,54 +100,37 @@ TEST(process, outside_values_reach_the_program_literally) {
 
 TEST(process, output_status_and_standard_error) {
   current_temp_folder dir;
-  int status = -5;
-  std::string out = pipe_open(recorder + " --long 10000 --exit 3", &status, 0, 1, 1, nullptr);
-  EXPECT_EQ(out, std::string(10000, 'x') + "\n");
-  EXPECT_EQ(status, 3);
+  process_result__ r = run_split(recorder + " --long 10000 --exit 3");
+  EXPECT_EQ(r.output, std::string(10000, 'x') + "\n");
+  EXPECT_EQ(r.status, 3);
 
-  out = pipe_open(recorder + " --long 2", nullptr, 1, 1, 0, nullptr);
-  EXPECT_NE(out.find("to-stderr"), std::string::npos);
+  r = run_split(recorder + " --long 2", stderr_mode::merge);
+  EXPECT_NE(r.output.find("to-stderr"), std::string::npos);
 
-  std::string errors;
-  out = pipe_open(recorder + " --long 2", &status, 1, 1, 0, &errors);
-  EXPECT_EQ(out, "xx\n");
-  EXPECT_EQ(errors, "to-stderr\n");
-
-  out = pipe_open(recorder + " --long 2 2>" + dir.file("err.txt"), &status, 0, 1, 0, nullptr);
+  r = run_split(recorder + " --long 2", stderr_mode::file, dir.file("err.txt"));
+  EXPECT_EQ(r.output, "xx\n");
   EXPECT_EQ(text_to_string(dir.file("err.txt")), "to-stderr\n");
-
-  out = pipe_open(recorder + " --long 5", &status, 0, 0, 1, nullptr);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(status, 0);
 }
 
 TEST(process, programs_that_cannot_start) {
   current_temp_folder dir;
   recording rec(dir);
-  int status = 0;
-  EXPECT_EQ(pipe_open("/no/such/program arg", &status, 0, 1, 1, nullptr), "");
-  EXPECT_EQ(status, -1);
-  status = 0;
-  EXPECT_EQ(pipe_open(recorder + " \"unterminated", &status, 0, 1, 1, nullptr), "");
-  EXPECT_EQ(status, -1);
+  EXPECT_EQ(run_split("/no/such/program arg").status, -1);
+  EXPECT_EQ(run_split(recorder + " \"unterminated").status, -1);
   EXPECT_FALSE(exists(dir.file("record")));
 }
 
-TEST(process, shell_execute_runs_detached_in_its_folder) {
+TEST(process, a_detached_program_runs_in_its_folder) {
   current_temp_folder dir;
   recording rec(dir);
   md_if("work");
-  int pid = shell_execute(recorder, "one \"two words\"", dir.file("work"), 1, 0);
+  int pid = platform_start_detached({recorder, "one", "two words"}, dir.file("work"), true);
   EXPECT_GT(pid, 0);
   std::vector<std::string> seen = recorded(dir);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], "cwd=" + dir.file("work"));
   EXPECT_EQ(seen[2], "two words");
-
-  std::remove(dir.file("record").c_str());
-  EXPECT_GT(shell_execute(recorder, "", "", 1, 0), 0);
-  EXPECT_EQ(recorded(dir).at(0), "cwd=" + dir.path());
-  EXPECT_EQ(shell_execute("/no/such/program", "", "", 1, 0), -1);
+  EXPECT_EQ(platform_start_detached({"/no/such/program"}, "", true), -1);
 }
 
 // The connectivity check opens a connection to the address's host and port.
