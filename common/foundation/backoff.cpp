@@ -1,7 +1,6 @@
 #include "backoff.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <thread>
 
@@ -16,6 +15,7 @@ bool with_retries(backoff__& service, const std::function<bool()>& try_once) {
 bool with_retries_after(backoff__& service, const std::function<bool(int& asked_wait_ms)>& try_once) {
   const std::size_t waits = service.down ? 0 : std::size(backoff_waits_ms);
   for (std::size_t wait = 0;; ++wait) {
+    wait_for_service(service);
     int asked = 0;
     if (try_once(asked)) {
       service.down = false;
@@ -25,7 +25,26 @@ bool with_retries_after(backoff__& service, const std::function<bool(int& asked_
       service.down = true;
       return false;
     }
+    if (asked > 0) hold_service(service, asked);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(backoff_waits_ms[wait], asked)));
+  }
+}
+
+void hold_service(backoff__& service, long long ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::lock_guard<std::mutex> hold(service.mutex);
+  service.held_until = std::max(service.held_until, until);
+}
+
+void wait_for_service(backoff__& service) {
+  for (;;) {
+    std::chrono::steady_clock::time_point until;
+    {
+      std::lock_guard<std::mutex> hold(service.mutex);
+      until = service.held_until;
+    }
+    if (until <= std::chrono::steady_clock::now()) return;
+    std::this_thread::sleep_until(until);
   }
 }
 

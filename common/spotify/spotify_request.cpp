@@ -1,8 +1,5 @@
 #include "spotify_request.h"
 
-#include <chrono>
-#include <thread>
-
 #include "backoff.h"
 #include "json_read.h"
 #include "no_answer.h"
@@ -24,7 +21,9 @@ spotify_answer__ spy_request(const http_request__& request) {
       long long wait = retry_after_seconds(got.retry_after);
       if (wait > spy_longest_wait || waits == spy_rate_limit_retries)
         throw spotify_stop__{spotify_stop__::rate_limited, wait};
-      std::this_thread::sleep_for(std::chrono::seconds(wait));
+      // Spotify counts the requests of every song in flight: all of them wait.
+      hold_service(spotify, wait * 1000);
+      wait_for_service(spotify);
       got = web_exchange(request);
     }
     if (!usable_json_answer(got, answer.json)) return false;

@@ -1,6 +1,7 @@
 // How every Spotify request is made. Secrets (the Basic client, the Bearer token, a login's
 // code or refresh token) travel in the request's headers and body only. A 429 answer is waited
-// out as its Retry-After says and the request made again; a wait longer than
+// out as its Retry-After says, by every request to Spotify at the time, and the request made
+// again; a wait longer than
 // spy_longest_wait seconds, or a 429 that outlasts spy_rate_limit_retries waits, throws
 // spotify_stop__ (rate_limited, spotify_stop.h), since no answer can be had in this run.
 // An answer nothing can be concluded from (no response, a time-out, a 5xx, a body that is

@@ -87,16 +87,35 @@ void spy_renew_token(spotify_session__& session) {
   }
 }
 
+std::mutex& spy_session_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 Json::Value spy_with_renewal(spotify_session__& session,
                              const std::function<Json::Value(const std::string& token)>& request) {
-  for (int renewed = 0;; ++renewed) {
+  for (int renewed_elsewhere = 0;;) {
+    std::string token;
+    {
+      std::lock_guard<std::mutex> hold(spy_session_lock());
+      token = session.token;
+    }
     try {
-      Json::Value answer = request(session.token);
-      if (!spy_token_expired(answer)) return answer;
+      Json::Value answer = request(token);
+      if (!spy_token_expired(answer)) {
+        std::lock_guard<std::mutex> hold(spy_session_lock());
+        if (session.fresh_token == token) session.fresh_token.clear();
+        return answer;
+      }
     } catch (const std::string& marker) {
       if (marker != "AccessTokenExpired") throw;
     }
-    if (renewed) throw spotify_stop__{spotify_stop__::expired_in_run};
+    std::lock_guard<std::mutex> hold(spy_session_lock());
+    // Another song met the same expiry and renewed the token: asked again with the new one.
+    if (session.token != token && renewed_elsewhere++ < 3) continue;
+    if (!session.fresh_token.empty() && session.fresh_token == token)
+      throw spotify_stop__{spotify_stop__::expired_in_run};
     spy_renew_token(session);
+    session.fresh_token = session.token;
   }
 }

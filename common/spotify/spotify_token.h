@@ -3,6 +3,7 @@
 // Base64 form; a text with ":" is encoded before it is sent, one without is sent as it is.
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,9 @@ struct spotify_session__ {
   // A rotated refresh token could not be saved: the one in login_file is spent, so the next
   // run will need to log in again. The run frame tells the user at once.
   bool login_unsaved = false;
+  // A token renewed in this run that no request has been answered with yet: one that expires
+  // before any answer cannot be renewed into a better one.
+  std::string fresh_token;
 };
 
 // A token from the client-credentials grant. Empty when the client cannot be sent (a
@@ -54,9 +58,16 @@ std::string generate_and_save_spy_token(const std::string& token_path, const std
 // request that needed the token gets no answer this time; a saved login stays as it was).
 void spy_renew_token(spotify_session__& session);
 
+// Songs converted at the same time share one session: spy_with_renewal reads its token and
+// renews it under this lock, and whoever else reads the session during the conversion takes
+// it too.
+std::mutex& spy_session_lock();
+
 // Runs request(session.token). When it throws "AccessTokenExpired" or answers with an
 // expiry (spy_token_expired), renews the token and runs it once more, so the request that
-// met the expiry is answered. An expiry right after a renewal throws spotify_stop__
+// met the expiry is answered. The token is renewed once for every request that met the
+// same expiry: a request whose token another one renewed meanwhile is run again with the
+// new token. A renewed token that expires before it got any answer throws spotify_stop__
 // (expired_in_run). For example:
 //   Json::Value album = spy_with_renewal(session, [&](const std::string& token) {
 //     return spy_get_album_json(link, token, "IN");
