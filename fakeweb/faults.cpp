@@ -1,6 +1,8 @@
 #include "faults.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "answer.h"
 #include "deezer_objects.h"
@@ -19,6 +21,7 @@ bool parse_kind(const std::string& text, fault_rule__& out) {
   static const std::map<std::string, fault_kind> named = {
       {"html", fault_kind::html}, {"html502", fault_kind::html_502}, {"empty", fault_kind::empty},
       {"cut", fault_kind::cut},   {"drop", fault_kind::drop},       {"busy", fault_kind::busy},
+      {"stall", fault_kind::stall},
       {"deep", fault_kind::deep}, {"429", fault_kind::too_many},    {"redirect", fault_kind::redirect},
       {"redirect-file", fault_kind::redirect_file},
   };
@@ -78,6 +81,17 @@ int break_answer(const fault_rule__& rule, const std::string& address, int retry
       res.body.clear();
       res.set_content_provider(promised, "application/json",
                                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return 0;
+    }
+    case fault_kind::stall: {
+      // The headers promise a body, and the connection is held open without a byte of it.
+      std::size_t promised = std::max<std::size_t>(res.body.size(), 1);
+      res.body.clear();
+      res.set_content_provider(promised, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+        for (int waited_ms = 0; waited_ms < 20000 && sink.is_writable(); waited_ms += 100)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return false;
+      });
       return 0;
     }
     case fault_kind::busy:

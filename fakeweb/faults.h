@@ -21,6 +21,7 @@ enum class fault_kind {
   empty,         // 200 with an empty body
   cut,           // the service's own answer, cut after half its bytes
   drop,          // the status line and headers, then the connection closes: no body
+  stall,         // the status line and headers, then nothing for 20 s: the body never comes
   busy,          // 200 with Deezer's {"error":{"type":"Exception","message":"Service busy","code":700}}
   deep,          // 200 with a JSON text of arrays nested 100,000 deep
   too_many,      // 429 with a Retry-After header
@@ -38,7 +39,7 @@ struct fault_rule__ {
 
 // "SERVICE:KIND:3,4" (every false: at these request numbers) or "SERVICE:KIND:N" (every
 // true: every Nth request). KIND: a status 500-599, 429, html, html502, empty, cut, drop,
-// busy, deep, redirect, redirect-file.
+// stall, busy, deep, redirect, redirect-file.
 // False with a message when the text is not such a rule.
 bool parse_fault(const std::string& text, bool every, fault_rule__& out, std::string& error);
 
