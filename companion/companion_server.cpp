@@ -82,6 +82,14 @@ int run_companion(const companion_options__& options) {
       return plain(res, outcome == page_outcome::never_built ? 504 : 502, "ERROR|" + reason);
     res.set_content(html, "text/html; charset=utf-8");
   });
+  // The browser starts in the background, so that the first page does not wait for it.
+  std::thread warming;
+  std::mutex warming_mutex;
+  server.Get("/warm-up", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard<std::mutex> once(warming_mutex);
+    if (!warming.joinable()) warming = std::thread([&] { browser.warm_up(); });
+    plain(res, 200, "WARMING");
+  });
   server.Get("/kill-server/COMMAND_FROM_CPP", [&](const httplib::Request&, httplib::Response& res) {
     kill_requested = true;
     plain(res, 200, "ENDING");
@@ -104,6 +112,7 @@ int run_companion(const companion_options__& options) {
   browser.close(closing_grace_ms);
   server.stop();
   serving.join();
+  if (warming.joinable()) warming.join();
   // Whatever is still below us: a browser's helpers that detached themselves and were adopted.
   platform_end_processes(platform_descendants(platform_process_id()), closing_grace_ms);
   platform_collect_children();

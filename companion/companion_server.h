@@ -4,6 +4,7 @@
 //   GET /search?url=U                   the page at U as the browser renders it; 504 when
 //                                       the page built nothing within the bound, 502 when
 //                                       it could not be loaded
+//   GET /warm-up                        "WARMING", and starts the browser in the background
 //   GET /kill-server/COMMAND_FROM_CPP   and ends
 // Anything else is 404. Every request but "/" must carry the key its starter handed it, in
 // the header X-Companion-Key; without it the answer is 403 "REFUSED|...". Once it listens it

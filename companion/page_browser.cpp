@@ -115,6 +115,12 @@ page_outcome page_browser::load(const std::string& address, std::string& html, s
   return outcome;
 }
 
+void page_browser::warm_up() {
+  std::lock_guard<std::timed_mutex> turn(turn_);
+  std::string error;
+  if (!closing_ && !browser_.running()) start(error);
+}
+
 page_outcome page_browser::rendered_page(const std::string& address, std::string& html, std::string& error) {
   std::lock_guard<std::timed_mutex> turn(turn_);
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -32,6 +32,9 @@ class page_browser {
   // end) costs its browser, which is started afresh for the next call. Calls take turns.
   // The reason in error unless rendered.
   page_outcome rendered_page(const std::string& address, std::string& html, std::string& error);
+  // Starts the browser now, unless it runs or the companion is ending, so that the first page
+  // does not wait for it; a browser that does not start is tried again by the first page.
+  void warm_up();
   // Ends the browser. A call in progress is given grace_ms to finish, then every process
   // below this one is ended under it. No later call starts a browser again.
   void close(int grace_ms);
