@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run_state.h"
+#include "song_work.h"
 
 std::vector<entry_outcome__> outcomes;
 
@@ -43,7 +43,10 @@ const reason_row__& row_of(reason__ reason) {
   return vocabulary[0];
 }
 
-entry_outcome__* current_entry() { return pos < outcomes.size() ? &outcomes[pos] : nullptr; }
+entry_outcome__* current_entry() {
+  song_work__* song = song_in_progress();
+  return song ? &song->outcome : nullptr;
+}
 
 // What the Spotify record says of an entry that holds no song to look for.
 reason__ entry_kind(const spy_tag__& track) {

@@ -1,7 +1,8 @@
 // What became of each playlist entry in a run, in one small fixed vocabulary that both
 // programs, the report page and the sheet share: an outcome and its reason. The converters
-// note, at the points where a road succeeds or gives up, what they found out about the entry
-// in progress (pos); the run frame settles every entry once the result files are written.
+// note, at the points where a road succeeds or gives up, what they found out about the song
+// in progress (song_work.h); the run frame takes the notes over with the song and settles
+// every entry once the result files are written.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -65,15 +66,16 @@ struct entry_outcome__ {
   reason__ reason = reason__::none;               // settled
 };
 
-// One record per playlist entry, sized by start_outcomes.
+// One record per playlist entry, sized by start_outcomes; the run frame fills each from its song.
 extern std::vector<entry_outcome__> outcomes;
 void start_outcomes(std::size_t entries);
 
-// For the converters, about the entry at pos. A found song's road counts only when the entry
-// ends with a link; the misses count only when it does not.
+// For the converters, about the song in progress (song_in_progress); outside a song they do
+// nothing. A found song's road counts only when the entry ends with a link; the misses count
+// only when it does not.
 void note_found(reason__ road);
 void note_miss(reason__ why);
-// For the run frame: the entry at pos could not be checked (no_answer, file_unwritten).
+// For the run frame: the song in progress could not be checked (no_answer, file_unwritten).
 void note_not_checked(reason__ why);
 
 // Settles the entry's outcome and reason. converted: the entry's link reached the converted

@@ -25,6 +25,8 @@
 #include "run_stop.h"
 #include "screen_width.h"
 #include "settings.h"
+#include "song_work.h"
+#include "songs_in_flight.h"
 #include "spotify_link.h"
 #include "spotify_login.h"
 #include "spotify_stop.h"
@@ -66,8 +68,20 @@ std::string banner(const run_profile__& profile) {
 
 // Flags every program takes; a program adds its own in its profile.
 const std::vector<std::string> shared_value_flags = {"--token", "--client", "--out-file", "--failed-file",
-                                                     "--report-file"};
+                                                     "--report-file", "--jobs"};
 const std::vector<std::string> shared_switches = {"--no-saving-token-client", "--login"};
+
+constexpr int most_jobs = 16;
+
+// How many songs are converted at the same time: --jobs, else CONVERSION_JOBS, else 4; 0 when
+// the value given is no number from 1 to most_jobs.
+int jobs_of_run() {
+  std::string flag = arg_value("--jobs", nullptr, 1);
+  const std::string text = flag.empty() ? settings().jobs : flag;
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int jobs = std::atoi(text.c_str());
+  return jobs >= 1 && jobs <= most_jobs ? jobs : 0;
+}
 
 std::vector<std::string> value_flags_of(const run_profile__& profile) {
   std::vector<std::string> value_flags = shared_value_flags;
@@ -248,7 +262,12 @@ void choose_token_and_read(bool login, inputs__& in, std::vector<spy_tag__>& tra
 // for the line and is drawn again below it.
 void say_if_login_unsaved(const spotify_session__& session, progress_bar_param* bar) {
   static bool said = false;
-  if (!session.login_unsaved || said) return;
+  bool unsaved = false;
+  {
+    std::lock_guard<std::mutex> hold(spy_session_lock());
+    unsaved = session.login_unsaved;
+  }
+  if (!unsaved || said) return;
   said = true;
   const std::string line = "\tThe renewed login could not be saved in " +
                            without_control_chars(login_file) +
@@ -292,6 +311,25 @@ std::string unwritten_line(std::uint64_t unwritten, const std::string& folder) {
          without_control_chars(folder) + " (is the disk full?), try again later...";
 }
 
+// Converts one song on a worker thread: what it finds stays with the song (song_work.h), and
+// so does how it ended when it did not end well.
+void convert_song(const run_profile__& profile, spy_tag__& track, song_work__& work, spotify_session__& session) {
+  try {
+    profile.convert_track(track, work.index, session);
+  } catch (const spotify_stop__& stop) {
+    work.stop = spotify_stop_message(stop);
+  } catch (const no_answer__&) {
+    note_not_checked(reason__::no_answer);  // the song goes to the failed file; a later run may find it
+  } catch (const not_written__& failed) {
+    work.unwritten_folder = failed.folder;
+    note_not_checked(reason__::file_unwritten);
+  } catch (const run_stop__& stop) {
+    work.stop = stop.message;
+  } catch (...) {
+    work.failure = std::current_exception();
+  }
+}
+
 }  // namespace
 
 // Where the program keeps its files, told after the help's own lines.
@@ -321,7 +359,8 @@ std::string help_text(const run_profile__& profile) {
       {"--no-saving-token-client", "save no token, client or login of this run"},
       {"--out-file FILE", "the songs found (default: PLAYLIST NAME_converted.txt)"},
       {"--failed-file FILE", "the songs not found (default: PLAYLIST NAME_failed.txt)"},
-      {"--report-file FILE", "the report page (default: PLAYLIST NAME_report.html); the sheet beside it, .csv"}};
+      {"--report-file FILE", "the report page (default: PLAYLIST NAME_report.html); the sheet beside it, .csv"},
+      {"--jobs N", "songs converted at the same time, 1 to 16 (default 4; 1: one after another)"}};
   flags.insert(flags.end(), profile.flags_help.begin(), profile.flags_help.end());
   flags.push_back({"-h, --help", "this help"});
   flags.push_back({"-v, --version", "the version, as the only argument"});
@@ -329,7 +368,8 @@ std::string help_text(const run_profile__& profile) {
       {"SPOTIFY_CLIENT", "the client, as --client takes it; never saved"},
       {"SPOTIFY_TOKEN", "an access token, as --token takes it; never saved"},
       {"SPOTIFY_LOGIN_PORT", "the login's port on 127.0.0.1 (default 8888; 0: any free port)"},
-      {"BROWSER", "the browser command that opens the login's address"}};
+      {"BROWSER", "the browser command that opens the login's address"},
+      {"CONVERSION_JOBS", "songs converted at the same time, as --jobs takes it (default 4)"}};
   settings.insert(settings.end(), profile.settings_help.begin(), profile.settings_help.end());
   // login and report-file are the frame's own flags: every program's flags line names them.
   return banner(profile) + "      Usage : " + profile.program + " spotify-playlist-link\n" + profile.flags_line +
@@ -359,6 +399,11 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::string valueless = flag_without_value(2, value_flags_of(profile));
   if (!valueless.empty())
     exiting("\tThe flag " + valueless + " needs a value, see " + profile.program + " --help...", true);
+  const int jobs = jobs_of_run();
+  if (jobs == 0)
+    exiting("\tThe number of songs converted at the same time (--jobs, CONVERSION_JOBS) goes from 1 to " +
+                std::to_string(most_jobs) + ", see " + profile.program + " --help...",
+            true);
 
   if (argc == 1) std::cout << '\n';
   std::cout << banner(profile) << std::flush;
@@ -436,43 +481,63 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   std::string unwritten_folder;  // the first folder that could not be written
   // A run that cannot go on ends with this message; the songs done before keep their results.
   std::string stopped;
-  for (pos = 0; pos < n; ++pos) {
-    pauser.resume();
-    spy_tag__& track = tracks[pos];
-    const std::uint64_t found_before = found;
-    if (bar.enabled) {
-      ++bar.current;
-      if (pos != 0 && !profile.found_status_only) bar.status_text = "Found : " + std::to_string(found);
-      // Service texts may hold control characters, which the terminal would obey.
-      bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
-      bar.update(0);
+  if (profile.before_songs) profile.before_songs(tracks);
+
+  // The display shows the songs in playlist order: the next one to be taken over as the one
+  // in progress, and the count of those taken over.
+  std::uint64_t shown = 0;
+  auto show_next = [&]() {
+    if (!bar.enabled || shown == n) return;
+    const spy_tag__& track = tracks[shown];
+    ++bar.current;
+    if (shown != 0 && !profile.found_status_only) bar.status_text = "Found : " + std::to_string(found);
+    // Service texts may hold control characters, which the terminal would obey.
+    bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
+    bar.update(0);
+    ++shown;
+  };
+  std::vector<std::vector<std::string>> keys;
+  for (const spy_tag__& track : tracks) keys.push_back({track.link, track.album_link});
+  songs_in_flight songs(
+      keys, jobs, [&](song_work__& work) { convert_song(profile, tracks[work.index], work, session); },
+      [&] { return pauser.pause_request != 0 || pauser.end_request != 0; });
+  std::uint64_t done = 0;
+  while (done < n) {
+    std::unique_ptr<song_work__> work = songs.next([&] {
+      if (shown == done) show_next();
+    });
+    // A pause waits for the songs in flight, and begins before the next one.
+    if (!work) {
+      pauser.resume();
+      continue;
     }
-    try {
-      profile.convert_track(track, pos, session);
-    } catch (const spotify_stop__& stop) {
-      stopped = spotify_stop_message(stop);
-      break;
-    } catch (const no_answer__&) {
-      ++unanswered;  // the song goes to the failed file; a later run may find it
-      note_not_checked(reason__::no_answer);
-    } catch (const not_written__& failed) {
-      if (unwritten++ == 0) unwritten_folder = failed.folder;
-      note_not_checked(reason__::file_unwritten);
-    } catch (const run_stop__& stop) {
-      stopped = stop.message;
+    if (work->failure) std::rethrow_exception(work->failure);
+    if (!work->stop.empty()) {
+      stopped = work->stop;
       break;
     }
+    conversion[done] = work->link;
+    if (!work->link.empty()) ++found;
+    outcomes[done] = work->outcome;
+    take_cache_lines(*work);
+    songs.taken_over();
+    if (!work->printed.empty()) std::cout << work->printed << std::flush;
+    if (work->outcome.not_checked == reason__::no_answer) ++unanswered;  // a later run may find it
+    if (work->outcome.not_checked == reason__::file_unwritten && unwritten++ == 0)
+      unwritten_folder = work->unwritten_folder;
+    ++done;
     say_if_login_unsaved(session, &bar);
-    if (bar.enabled && profile.found_status_only && found != found_before) {
+    if (bar.enabled && profile.found_status_only && !work->link.empty()) {
       bar.status_text = "Found : " + std::to_string(found);
       bar.update(0);
     }
-    if (bar.enabled && pos + 1 == n && !profile.found_status_only) {
+    if (bar.enabled && done == n && !profile.found_status_only) {
       bar.status_text = "Found : " + std::to_string(found);
       bar.update(1);
     }
   }
-  const std::uint64_t done = pos;  // the track in flight at a stop is not done
+  // The songs in flight at a stop are not done.
+  songs.stop();
   if (pauser.enabled) pauser.terminate();
   if (bar.enabled) {
     if (stopped.empty())

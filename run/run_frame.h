@@ -1,6 +1,7 @@
 // The life of a run, shared by both programs: version and help answers, inputs from prompts
-// or flags, connectivity and work folder checks, token and playlist, the per-track loop with
-// its progress display and pause, result files and the summary.
+// or flags, connectivity and work folder checks, token and playlist, the songs converted a
+// few at a time (songs_in_flight.h) and taken over in playlist order with the progress
+// display and pause, result files and the summary. Only the frame prints.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -52,9 +53,14 @@ struct run_profile__ {
   // The program's own steps at process exit (after the terminal is restored), early exits
   // included.
   std::function<void()> at_exit;
-  // May throw spotify_stop__ (spotify_stop.h) or run_stop__ (run_stop.h): the run then ends
-  // with its message; or no_answer__ (no_answer.h) or not_written__ (not_written.h): the song
-  // is not converted and counted as not checked, for that cause.
+  // Runs once the playlist is read and the caches are loaded, right before the songs are
+  // converted: the place to start in the background what the songs will need.
+  std::function<void(const std::vector<spy_tag__>& tracks)> before_songs;
+  // Converts one song. Runs on a worker thread, a few songs at a time (--jobs), each inside the
+  // scope of its song (song_work.h): what it finds goes there, and the frame takes it over in
+  // playlist order. May throw spotify_stop__ (spotify_stop.h) or run_stop__ (run_stop.h): the
+  // run then ends with its message; or no_answer__ (no_answer.h) or not_written__
+  // (not_written.h): the song is not converted and counted as not checked, for that cause.
   std::function<void(spy_tag__& track, std::uint64_t index, spotify_session__& session)> convert_track;
 };
 

@@ -3,13 +3,12 @@
 #include "os_files.h"
 
 std::uint64_t found = 0;
-std::uint64_t pos = 0;
 std::vector<std::string> conversion;
 std::vector<std::string> conv_songs;
 std::vector<std::string> conv_albums;
 std::uint64_t vscs = 0;
 std::uint64_t vsca = 0;
-bool cache_unwritten = false;
+std::atomic<bool> cache_unwritten{false};
 std::string sf;
 std::string albums_file;
 std::string songs_file;

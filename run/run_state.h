@@ -1,11 +1,12 @@
 // What the run frame and a program's converter share for the length of a run.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Filled by the run frame as it takes the songs over (song_work.h), in playlist order.
 extern std::uint64_t found;                  // tracks of this run with a known link
-extern std::uint64_t pos;                    // index of the track being converted
 extern std::vector<std::string> conversion;  // per playlist entry: its link, or empty
 
 extern std::vector<std::string> conv_songs;   // song cache lines, sorted by column 1
@@ -13,7 +14,7 @@ extern std::vector<std::string> conv_albums;  // album cache lines, sorted by co
 extern std::uint64_t vscs;                    // lines in conv_songs
 extern std::uint64_t vsca;                    // lines in conv_albums
 // A cache line or a stored answer could not be written in this run; the run says so once.
-extern bool cache_unwritten;
+extern std::atomic<bool> cache_unwritten;
 
 // The work folder (relative to the executable's folder, with a trailing separator) and the
 // two cache files in it.

@@ -8,6 +8,7 @@
 #include "codes.h"
 #include "json_read.h"
 #include "no_answer.h"
+#include "request_quota.h"
 #include "settings.h"
 #include "web_request.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // Deezer counts 50 requests in any 5 seconds; these waits add up to more than one window.
 const int quota_waits_ms[] = {1000, 2000, 3000, 5000, 5000};
+// The songs in flight keep below that together, with room for the clocks of the two sides.
+request_quota__ deezer_quota(45, 5000);
 
 // Deezer's error codes (every error comes with HTTP 200).
 constexpr int quota_code = 4;      // "Quota limit exceeded"
@@ -44,6 +47,7 @@ std::string deezer_get(const std::string& address, Json::Value& value) {
   std::size_t quota_waits = 0;  // for the whole request, over all its tries
   bool answered = with_retries(deezer, [&] {
     for (;;) {
+      deezer_quota.take_turn();
       web_answer__ answer = web_get(address);
       Json::Value parsed;
       if (!usable_json_answer(answer, parsed)) return false;

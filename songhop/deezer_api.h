@@ -1,5 +1,5 @@
-// Requests to the Deezer API. Deezer answers every error with HTTP 200 and an "error"
-// member. Only "no data" (code 800) means "not found". Its quota error (code 4, "Quota limit
+// Requests to the Deezer API, at most 45 in any 5 seconds from all songs in flight together
+// (Deezer allows 50). Deezer answers every error with HTTP 200 and an "error" member. Only "no data" (code 800) means "not found". Its quota error (code 4, "Quota limit
 // exceeded") means "later", so such a request is waited out and repeated a bounded number of
 // times; any other error ("Service busy", ...), a server error, a body that is not whole
 // JSON, or no response at all is asked again after a growing wait (backoff.h). When the

@@ -1,6 +1,7 @@
 #include "deezer_matching.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <unordered_map>
 
 #include "caches.h"
@@ -12,6 +13,7 @@
 #include "os_files.h"
 #include "outcomes.h"
 #include "run_state.h"
+#include "song_work.h"
 #include "spotify_album.h"
 #include "song_titles.h"
 #include "spotify_names.h"
@@ -163,8 +165,27 @@ bool learn_album(spy_tag__& track, const Json::Value& album) {
 // a run, so later tracks of the album ask nothing again. true: the album has no external ids
 // (its tracks go on to the ISRC lookup); false: Deezer has no album for its UPC, or the album's
 // track list was read (later tracks find it through the album cache). Only answers are
-// remembered: a request that got none throws before anything is kept.
-std::unordered_map<std::string, bool> own_album_done;
+// remembered: a request that got none throws before anything is kept. The songs in flight
+// share it.
+class own_albums__ {
+ public:
+  // Whether the album's step is done; no_ids then says how.
+  bool done(const std::string& album_link, bool& no_ids) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto at = done_.find(album_link);
+    if (at == done_.end()) return false;
+    no_ids = at->second;
+    return true;
+  }
+  void set(const std::string& album_link, bool no_ids) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    done_[album_link] = no_ids;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, bool> done_;
+} own_album_done;
 
 }  // namespace
 
@@ -184,20 +205,18 @@ int match_song_in_album(spy_tag__& track, const std::string& track_list, const s
     if (deezer_link.empty()) return 0;
   }
   if (!deezer_track_link(deezer_link)) return 0;
-  conversion[pos] = deezer_link;
+  song_found(deezer_link);
   add_song_line(track.link, deezer_link);
-  ++found;
   return 1;
 }
 
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session) {
-  (void)index;  // pos already points at the track
+  (void)index;  // the song in progress is the track's (song_work.h)
   // 1. Song cache: no request at all. A value that is no Deezer track link (a damaged line)
   // is no hit.
   std::string cached = song_cache_value(track.link);
   if (deezer_track_link(cached)) {
-    conversion[pos] = cached;
-    ++found;
+    song_found(cached);
     note_found(reason__::cache);
     return;
   }
@@ -223,17 +242,17 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
 
   // 3. The track's own album, by its UPC. An album without external ids has none: the ISRC
   // may still find the track.
-  auto done = own_album_done.find(track.album_link);
-  if (!album_settled && done != own_album_done.end() && !list_unreadable) {
-    if (done->second) note_miss(reason__::no_upc);
+  bool no_ids = false;
+  if (!album_settled && own_album_done.done(track.album_link, no_ids) && !list_unreadable) {
+    if (no_ids) note_miss(reason__::no_upc);
   } else if (!album_settled) {
     Json::Value own_album = read_album(track.album_link, session);
     if (lacks_external_ids(own_album)) {
-      if (!own_album.isNull()) own_album_done[track.album_link] = true;
+      if (!own_album.isNull()) own_album_done.set(track.album_link, true);
       note_miss(own_album.isNull() ? reason__::unusable_answer : reason__::no_upc);
     } else {
       deezer_album__ outcome = try_deezer_album(track, own_album, 2);
-      own_album_done[track.album_link] = false;
+      own_album_done.set(track.album_link, false);
       if (noted_road(outcome)) return;
       album_settled = outcome == deezer_album__::listed;
     }

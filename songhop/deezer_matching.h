@@ -13,8 +13,8 @@ extern std::string dzr_dir;
 extern std::string datjf;
 void set_deezer_folders();
 
-// Converts the track at pos: on success its link is in conversion[pos], found grew by one and
-// (except on a song cache hit) the song cache holds the pair. May renew session.token.
+// Converts the track of the song in progress (song_work.h): on success the song holds its link
+// and (except on a song cache hit) the song cache line. May renew session.token.
 // Throws spotify_stop__ when Spotify cannot answer in this run, and no_answer__ when a
 // service gave no usable answer for this track: then nothing is concluded or remembered.
 void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& session);

@@ -1,8 +1,11 @@
 #include "companion_client.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "covers.h"
 #include "encoders.h"
 #include "files.h"
 #include "no_answer.h"
@@ -23,6 +26,21 @@ namespace {
 // id, so ending its session ends only what it started.
 session_process__ companion;
 std::string companion_key;
+// Why the companion could not be started; the run ends with it, and no other song tries again.
+std::string start_failure;
+// Guards the two above: the songs in flight share the companion. Its requests themselves go
+// out at once; the companion takes comparisons and pages one at a time.
+std::recursive_mutex companion_mutex;
+// A start begun in the background (start_in_background) and not yet over: the songs that need
+// the companion wait for it.
+std::mutex background_mutex;
+std::condition_variable background_over;
+bool background_pending = false;
+
+void wait_for_background_start() {
+  std::unique_lock<std::mutex> hold(background_mutex);
+  background_over.wait(hold, [] { return !background_pending; });
+}
 
 // A first browser start, a loaded machine: the companion answers in well under this.
 constexpr int start_deadline_ms = 20000;
@@ -33,7 +51,10 @@ std::string base() { return "http://127.0.0.1:" + std::to_string(settings().comp
 web_answer__ companion_answer(const std::string& target) {
   http_request__ request;
   request.address = base() + target;
-  request.headers = {"X-Companion-Key: " + companion_key};
+  {
+    std::lock_guard<std::recursive_mutex> hold(companion_mutex);
+    request.headers = {"X-Companion-Key: " + companion_key};
+  }
   request.slow_limit_s = 0;  // it answers once the comparison or the browser's page is done
   return web_exchange(request);
 }
@@ -45,14 +66,23 @@ std::string companion_get(const std::string& target) {
 }
 
 void end_companion() {
+  std::lock_guard<std::recursive_mutex> hold(companion_mutex);
   platform_end_session(companion, 1000);
   companion_key.clear();
+}
+
+bool companion_running() {
+  std::lock_guard<std::recursive_mutex> hold(companion_mutex);
+  return platform_session_running(companion);
 }
 
 // A companion that gave no answer says nothing about the covers or the page: the song is
 // not checked. One that ended is started again for the next song, what it left ended.
 [[noreturn]] void no_companion_answer() {
-  if (!platform_session_running(companion)) end_companion();
+  {
+    std::lock_guard<std::recursive_mutex> hold(companion_mutex);
+    if (!platform_session_running(companion)) end_companion();
+  }
   throw no_answer__{"companion"};
 }
 
@@ -60,7 +90,7 @@ void end_companion() {
 // its port.
 web_answer__ own_companion_answer(const std::string& target) {
   web_answer__ answer = companion_answer(target);
-  if (answer.status != 0 || answer.http_code == 0 || !platform_session_running(companion)) no_companion_answer();
+  if (answer.status != 0 || answer.http_code == 0 || !companion_running()) no_companion_answer();
   return answer;
 }
 
@@ -75,24 +105,53 @@ bool companion_is_ours() {
          platform_session_running(companion);
 }
 
-}  // namespace
-
-bool server_started() { return companion.pid != -1; }
-
-void start_server() {
-  if (server_started()) return;
+// Starts the companion unless it runs.
+void start_companion() {
+  std::lock_guard<std::recursive_mutex> hold(companion_mutex);
+  if (!start_failure.empty()) throw run_stop__{start_failure};
+  if (companion.pid != -1) return;
   companion_key = platform_random_hex(32);  // 256 bits
   companion = platform_start_session({companion_program(), chrome_exe}, ".",
                                      {"TRACKLIFT_COMPANION_KEY=" + companion_key});
-  if (companion.pid == -1 || companion_key.empty()) {
+  if (companion.pid == -1 || companion_key.empty())
+    start_failure = "\tThe companion server " + companion_program() + " could not be started...";
+  else if (!companion_is_ours())
+    start_failure = "\tThe companion server did not answer on port " + std::to_string(settings().companion_port) +
+                    " (is the port taken? COMPANION_PORT sets another)...";
+  if (!start_failure.empty()) {
     end_companion();
-    throw run_stop__{"\tThe companion server " + companion_program() + " could not be started..."};
+    throw run_stop__{start_failure};
   }
-  if (!companion_is_ours()) {
-    end_companion();
-    throw run_stop__{"\tThe companion server did not answer on port " + std::to_string(settings().companion_port) +
-                     " (is the port taken? COMPANION_PORT sets another)..."};
+}
+
+}  // namespace
+
+bool server_started() {
+  std::lock_guard<std::recursive_mutex> hold(companion_mutex);
+  return companion.pid != -1;
+}
+
+void start_in_background() {
+  {
+    std::lock_guard<std::mutex> hold(background_mutex);
+    background_pending = true;
   }
+  std::thread([] {
+    try {
+      start_companion();
+      companion_get("/warm-up");
+    } catch (const run_stop__&) {
+      // The first song that needs the companion ends the run with the message.
+    }
+    std::lock_guard<std::mutex> hold(background_mutex);
+    background_pending = false;
+    background_over.notify_all();
+  }).detach();
+}
+
+void start_server() {
+  wait_for_background_start();
+  start_companion();
 }
 
 int matched_cover(const std::string& answer) {
@@ -120,12 +179,14 @@ std::string rendered_page(const std::string& address) {
 }
 
 void tracklift_exit_steps() {
-  if (!temp_cover_abs.empty()) del_file(temp_cover_abs);
+  remove_downloads_in_flight();
+  // A start still going on in the background at an early end is waited for, then undone.
+  wait_for_background_start();
   if (!server_started()) return;
-  if (platform_session_running(companion)) companion_get("/kill-server/COMMAND_FROM_CPP");
+  if (companion_running()) companion_get("/kill-server/COMMAND_FROM_CPP");
   // It ends its browser before it goes; what is left of its session is ended.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ending_grace_ms);
-  while (platform_session_running(companion) && std::chrono::steady_clock::now() < deadline)
+  while (companion_running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   end_companion();
 }

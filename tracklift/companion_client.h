@@ -1,5 +1,6 @@
-// tracklift's side of the companion server (companion/companion_server.h): started on first
-// need, asked to compare covers and to fetch search pages as the browser renders them, and
+// tracklift's side of the companion server (companion/companion_server.h): started as the
+// songs begin, asked to compare covers and to fetch search pages as the browser renders them
+// (the songs in flight ask at the same time; the companion answers one at a time), and
 // stopped when the program ends.
 #pragma once
 #include <string>
@@ -13,8 +14,13 @@ extern std::string chrome_exe;
 // the first call, handing it a fresh key in its environment, which every request then
 // carries. It is trusted once it says it holds the port, answers "LISTENING" and answers a
 // request with the key as only it can; one that ends first (the port is taken) or is not
-// trusted within about 20 seconds ends the run: run_stop__ (run_stop.h) naming the port.
+// trusted within about 20 seconds ends the run: run_stop__ (run_stop.h) naming the port,
+// thrown again by every later call.
 void start_server();
+// Begins start_server on a thread of its own, so that the companion and its browser are up
+// by the time the first song needs them; start_server waits for it. A start that fails there
+// is told by the first song that needs the companion.
+void start_in_background();
 // Whether the companion was started in this run.
 bool server_started();
 

@@ -1,5 +1,9 @@
 #include "covers.h"
 
+#include <atomic>
+#include <mutex>
+#include <set>
+
 #include "encoders.h"
 #include "files.h"
 #include "image_check.h"
@@ -20,23 +24,32 @@ std::string without_scheme(const std::string& address) {
 
 [[noreturn]] void cannot_write(const std::string& path) { throw not_written__{ext_dn(abs_path(path))}; }
 
+// The downloads being stored, as absolute paths, for the exit steps, which run in whatever
+// folder is current.
+std::mutex in_flight_mutex;
+std::set<std::string> in_flight;
+
 void remove_temp_file(const std::string& name) {
   del_file(name);
-  temp_cover_abs.clear();
+  std::lock_guard<std::mutex> hold(in_flight_mutex);
+  in_flight.erase(abs_path(name));
 }
 
 // Writes the bytes to a new file of this run's own (made exclusively: no other run, nor an
-// earlier download of this one, can have it), named in temp_cover_abs until it is gone, and
+// earlier download of this one, can have it), kept in in_flight until it is gone, and
 // renames it to path: a run at the same time sees the old file or this one, whole.
 void store(const std::string& bytes, const std::string& path) {
-  static unsigned downloads = 0;
+  static std::atomic<unsigned> downloads{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = temp_cover + std::to_string(platform_process_id()) + "-" + std::to_string(downloads++);
     bool taken = false;
     platform_file file = platform_create_new_file(temp, false, &taken);
     if (file == no_file && taken) continue;
     if (file == no_file) cannot_write(temp);
-    temp_cover_abs = abs_path(temp);
+    {
+      std::lock_guard<std::mutex> hold(in_flight_mutex);
+      in_flight.insert(abs_path(temp));
+    }
     bool written = platform_write_file(file, bytes);
     written = platform_close_file(file) && written;
     if (!written) {
@@ -67,6 +80,12 @@ std::string proxied_cover_address(const std::string& address, const std::string&
   if (rest.empty()) return std::string();
   if (proxy_base.empty()) return address;
   return proxy_base + (proxy_base.back() == '=' ? url_encoder(rest) : rest);
+}
+
+void remove_downloads_in_flight() {
+  std::lock_guard<std::mutex> hold(in_flight_mutex);
+  for (const std::string& file : in_flight) del_file(file);
+  in_flight.clear();
 }
 
 int download_cover(const std::string& address, const std::string& path) {

@@ -20,3 +20,5 @@ std::string proxied_cover_address(const std::string& address, const std::string&
 // error answer): nothing is stored then. Throws no_answer__ (jiosaavn_requests.h) when no
 // whole image came, and not_written__ (not_written.h) when the file could not be written.
 int download_cover(const std::string& address, const std::string& path);
+// The exit steps' part: the files of the downloads still being stored go.
+void remove_downloads_in_flight();

@@ -7,8 +7,8 @@
 bool debug_on();
 // True when --chrome-search is: tried albums are examined again by the browser search.
 bool chrome_search_on();
-// Prints the text as it is, when debug_on(); outside text in it must be passed through
-// shown() first.
+// Prints the text as it is, when debug_on(): during a song, the run frame prints it with the
+// song (song_work.h). Outside text in it must be passed through shown() first.
 void debug_print(const std::string& text);
 // Outside text as it may stand on the terminal: control characters left out.
 std::string shown(const std::string& text);

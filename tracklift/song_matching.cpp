@@ -12,6 +12,7 @@
 #include "psv.h"
 #include "run_state.h"
 #include "song_titles.h"
+#include "song_work.h"
 #include "spotify_names.h"
 #include "text.h"
 
@@ -117,10 +118,10 @@ song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
   return {json_text(json_member(*best_song, "perma_url")), year};
 }
 
-bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t index,
+bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t,
                  album_line__ line) {
   if (!jiosaavn_song_link(link)) return false;
-  conversion[index] = link;
+  song_found(link);
   if (!track.link.empty()) add_song_line(track.link, link);
   std::string album_link = json_text(json_member(album, "perma_url"));
   if (!track.album_link.empty() && jiosaavn_album_link(album_link)) {
@@ -129,7 +130,6 @@ bool record_song(const spy_tag__& track, const Json::Value& album, const std::st
     else if (line == album_line__::remember)
       remember_album(track.album_link, album_link);
   }
-  ++found;
   return true;
 }
 

@@ -44,8 +44,8 @@ enum class album_line__ {
              // track's other songs must not be looked for in it
 };
 
-// Records the song's link for the track: conversion[index], found, the song cache (file and
-// memory) and the album line (when the album's link is a JioSaavn album link). False, and
+// Records the song's link for the track with the song in progress (song_work.h): its link, the
+// song cache line and the album line (when the album's link is a JioSaavn album link). False, and
 // nothing recorded, for a link that is no JioSaavn song link.
 bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t index,
                  album_line__ line);

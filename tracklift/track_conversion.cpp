@@ -14,7 +14,7 @@
 #include "jiosaavn_search.h"
 #include "json_read.h"
 #include "outcomes.h"
-#include "run_state.h"
+#include "song_work.h"
 #include "settings.h"
 #include "site_search_page.h"
 #include "song_matching.h"
@@ -64,8 +64,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   // A cached value that is no JioSaavn song link (a damaged line) is no hit: searched again.
   std::string cached = song_cache_value(track.link);
   if (jiosaavn_song_link(cached)) {
-    conversion[index] = cached;
-    ++found;
+    song_found(cached);
     note_found(reason__::cache);
     return;
   }

@@ -1,6 +1,8 @@
 // tracklift: a Spotify playlist to JioSaavn song links.
 #include "browser_check.h"
+#include "caches.h"
 #include "companion_client.h"
+#include "jiosaavn_links.h"
 #include "run_frame.h"
 #include "run_state.h"
 #include "settings.h"
@@ -38,6 +40,14 @@ int main(int argc, char** argv) {
   profile.pause_notice = true;
   profile.found_status_only = true;
   profile.at_exit = tracklift_exit_steps;
+  // The companion and its browser start while the first songs are looked up, unless the
+  // caches hold every song or its album.
+  profile.before_songs = [](const std::vector<spy_tag__>& tracks) {
+    for (const spy_tag__& track : tracks)
+      if (!track.link.empty() && !jiosaavn_song_link(song_cache_value(track.link)) &&
+          !jiosaavn_album_link(album_cache_value(track.album_link)))
+        return start_in_background();
+  };
   profile.convert_track = convert_track;
   return run_frame(argc, argv, profile);
 }

@@ -14,7 +14,6 @@ std::string album_jsons_f;
 std::string spy_covers_f;
 std::string js_covers_f;
 std::string temp_cover;
-std::string temp_cover_abs;
 
 namespace {
 

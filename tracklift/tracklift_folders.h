@@ -10,9 +10,6 @@ extern std::string js_covers_f;    // sf + "covers/jiosaavn/"
 // sf + "covers/temp_cover__": every download lands first in a new file of this name and a
 // number of its own (covers.h).
 extern std::string temp_cover;
-// The download in flight as an absolute path, for the exit steps, which run in whatever
-// folder is current; empty when none is.
-extern std::string temp_cover_abs;
 
 // Sets the folders above from sf (run_state.h).
 void set_tracklift_folders();

@@ -42,6 +42,7 @@ settings__ read_settings() {
   s.spotify_login_port = std::atoi(from_environment("SPOTIFY_LOGIN_PORT", "8888").c_str());
   if (s.spotify_login_port < 0 || s.spotify_login_port > 65535) s.spotify_login_port = 8888;
   s.browser = from_environment("BROWSER", "");
+  s.jobs = from_environment("CONVERSION_JOBS", "4");
   s.desktop = !from_environment("DISPLAY", "").empty() || !from_environment("WAYLAND_DISPLAY", "").empty();
   return s;
 }

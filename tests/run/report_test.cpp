@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 
@@ -16,6 +17,7 @@
 #include "report_sheet.h"
 #include "run_report.h"
 #include "run_state.h"
+#include "song_work.h"
 #include "temp_folder.h"
 
 namespace {
@@ -71,11 +73,14 @@ TEST(outcomes, the_notes_of_a_road_settle_into_one_outcome_and_reason) {
        {reason__::unusable_answer}, reason__::none, false, "not a song", "episode"},
   };
   start_outcomes(cases.size());
-  for (pos = 0; pos < cases.size(); ++pos) {
-    const settle_case& c = cases[pos];
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const settle_case& c = cases[i];
+    song_work__ song;
+    song_scope scope(song);
     for (reason__ miss : c.misses) note_miss(miss);
     if (c.road != reason__::none) note_found(c.road);
     if (c.not_checked != reason__::none) note_not_checked(c.not_checked);
+    outcomes[i] = song.outcome;
   }
   // Notes about no entry (the converter's pieces run outside a run) are dropped.
   note_miss(reason__::cover_differs);
@@ -117,15 +122,19 @@ run_report__ hostile_report() {
                     "https://www.deezer.com/track/" + std::string(250, '9')};
 
   start_outcomes(report.tracks.size());
-  pos = 0;
-  note_found(reason__::album_by_upc);
-  pos = 1;
-  note_miss(reason__::cover_differs);
-  note_miss(reason__::length_differs);
-  pos = 2;
-  note_not_checked(reason__::no_answer);
-  pos = 5;
-  note_found(reason__::isrc);
+  auto noted = [](std::size_t entry, const std::function<void()>& notes) {
+    song_work__ song;
+    song_scope scope(song);
+    notes();
+    outcomes[entry] = song.outcome;
+  };
+  noted(0, [] { note_found(reason__::album_by_upc); });
+  noted(1, [] {
+    note_miss(reason__::cover_differs);
+    note_miss(reason__::length_differs);
+  });
+  noted(2, [] { note_not_checked(reason__::no_answer); });
+  noted(5, [] { note_found(reason__::isrc); });
   for (std::size_t i = 0; i < report.tracks.size(); ++i)
     settle_outcome(outcomes[i], report.tracks[i], !report.targets[i].empty());
   report.outcomes = outcomes;

@@ -25,8 +25,10 @@ void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-program_result convert(const songhop_install& songhop, const fakeweb_server& server, const char* playlist) {
-  return songhop.run(server, {playlist_link(playlist), "--client", sample_client()});
+// jobs "1": the requests come in playlist order, so a fault at a number meets a known request.
+program_result convert(const songhop_install& songhop, const fakeweb_server& server, const char* playlist,
+                       const std::string& jobs = "4") {
+  return songhop.run(server, {playlist_link(playlist), "--client", sample_client(), "--jobs", jobs});
 }
 
 // The log without the tries that met a broken answer: each request kept once, where it
@@ -56,7 +58,7 @@ TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
        "deezer-api:500:20", "deezer-api:deep:23", "spotify-api:deep:20"}));
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  program_result r = convert(songhop, server, sample::every_road);
+  program_result r = convert(songhop, server, sample::every_road, "1");
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary = "\n\t13 of 18 Songs Converted...\n";
   EXPECT_EQ(closing_lines(r, summary), summary) << r.output;
@@ -67,7 +69,7 @@ TEST(BrokenAnswers, MetOnceTheyChangeNoResult) {
   fakeweb_server clean_server;
   ASSERT_TRUE(clean_server.running()) << clean_server.error_output();
   songhop_install clean;
-  ASSERT_EQ(convert(clean, clean_server, sample::every_road).status, 0);
+  ASSERT_EQ(convert(clean, clean_server, sample::every_road, "1").status, 0);
   std::vector<std::string> log = request_log(server);
   EXPECT_EQ(log.size(), request_log(clean_server).size() + 18) << "each broken answer asked again once";
   EXPECT_EQ(answered_requests(log), request_log(clean_server));
@@ -84,7 +86,7 @@ TEST(BrokenAnswers, ASongWhoseServiceNeverAnswersIsNotCheckedAndItsAlbumIsAskedA
   fakeweb_server server(fault_options({"deezer-api:busy:2,3,4,5,6"}));
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  program_result r = convert(songhop, server, sample::every_road);
+  program_result r = convert(songhop, server, sample::every_road, "1");
   EXPECT_EQ(r.status, 0) << r.output;
   std::string summary =
       "\n\t12 of 18 Songs Converted...\n\t1 song could not be checked: a service did not answer, try again later...\n";
@@ -172,7 +174,7 @@ TEST(BrokenAnswers, HostileTextsStayOutOfRequestsCachesAndResults) {
   fakeweb_server server({}, ODD_LINKS_CATALOGUE);
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  program_result r = convert(songhop, server, "FsHl7UeioEJP2NNern66nV");
+  program_result r = convert(songhop, server, "FsHl7UeioEJP2NNern66nV", "1");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(file_lines(songhop.started("Hostile Answers_converted.txt")),
             (std::vector<std::string>{track_link("OmXRrvftva9AW7hipTgadD") + "|https://www.deezer.com/track/70024",
@@ -189,8 +191,8 @@ TEST(BrokenAnswers, HostileTextsStayOutOfRequestsCachesAndResults) {
   EXPECT_EQ(folder_names(songhop.beside(datjf)), std::vector<std::string>{"7002.json"});
   EXPECT_EQ(folder_names(songhop.beside("sources_songhop")), (std::vector<std::string>{"albums.txt", "deezer", "songs.txt"}));
 
-  // The film's single: its UPC is not digits and its ISRC not an ISRC, so nothing is asked
-  // after its album: no Deezer album, no search, no lookup.
+  // The film's single, the last entry: its UPC is not digits and its ISRC not an ISRC, so
+  // nothing is asked after its album: no Deezer album, no search, no lookup.
   std::vector<std::string> log = request_log(server);
   auto single = std::find(log.begin(), log.end(), "spotify-api GET /v1/albums/1syeefnLOpaMxxNDi9LE1K 200");
   ASSERT_NE(single, log.end());

@@ -47,8 +47,10 @@ TEST(Caches, SecondRunAsksNothingForTheSongsFoundBefore) {
   program_result second = songhop.run(server, args);
   EXPECT_EQ(second.status, 0) << second.output;
   std::vector<std::string> log = request_log(server, first_run);
-  // The saved token reads the playlist; only the two songs not found are asked for again.
-  EXPECT_EQ(log, (std::vector<std::string>{
+  // The saved token reads the playlist; only the two songs not found are asked for again
+  // (the two at the same time: their requests in any order).
+  std::sort(log.begin(), log.end());
+  std::vector<std::string> expected_log = {
                      "spotify-api GET /v1/playlists/" + std::string(sample::road_trip) + " 200",
                      "spotify-api GET /v1/playlists/" + std::string(sample::road_trip) + "/items 200",
                      "spotify-api GET /v1/albums/bKzPfOMT5GLrqltqRnDuj3 200",
@@ -56,7 +58,9 @@ TEST(Caches, SecondRunAsksNothingForTheSongsFoundBefore) {
                      "deezer-api GET /track/isrc:SENEC1700005 200",
                      "spotify-api GET /v1/albums/bXjKzecpjqkgqgrtmj5tcm 200",
                      "deezer-api GET /track/isrc:USVCN1400004 200",
-                 }));
+                 };
+  std::sort(expected_log.begin(), expected_log.end());
+  EXPECT_EQ(log, expected_log);
   EXPECT_EQ(folder_names(songhop.start_folder.path()),
             (std::vector<std::string>{"Road Trip_converted.txt", "Road Trip_converted_2.txt", "Road Trip_failed.txt",
                                       "Road Trip_failed_2.txt", "Road Trip_report.csv", "Road Trip_report.html",
@@ -90,11 +94,8 @@ TEST(Caches, AlbumMatchedBeforeIsLookedUpInItsStoredTrackList) {
   EXPECT_EQ(converted[10], every_road_results().converted[10]);
   EXPECT_EQ(converted.back(), converted.front());
 
-  // Nothing was asked for the first entry: the playlist's reading is followed at once by
-  // the second entry's album.
+  // Nothing was asked for the first entry.
   std::vector<std::string> log = request_log(server);
-  ASSERT_GE(log.size(), 4u);
-  EXPECT_EQ(log[3], "spotify-api GET /v1/albums/EEQy1jlb2S8nXhxdQaQi64 200");
   auto count = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
   EXPECT_EQ(count("spotify-api GET /v1/albums/" + std::string(sample::midnight_harbour) + " 200"), 0);
   EXPECT_EQ(count("deezer-api GET /album/upc:195916707034 200"), 0);

@@ -2,6 +2,7 @@
 // "not found": a run that meets it in its middle finds the same songs as one that does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ TEST(DeezerQuota, MetInTheMiddleOfARunChangesNoResult) {
   EXPECT_EQ(file_lines(songhop.started("Road Trip_converted.txt")), expected.converted);
   EXPECT_EQ(file_lines(songhop.started("Road Trip_failed.txt")), expected.failed);
 
-  // The quota did strike: a refused request is made again right after its wait.
+  // The quota did strike: a refused request is made again after its wait (Road Trip asks
+  // Deezer nothing twice).
   std::vector<std::string> log = request_log(server);
+  std::sort(log.begin(), log.end());
   int repeated = 0;
   for (std::size_t i = 1; i < log.size(); ++i)
     repeated += log[i] == log[i - 1] && log[i].compare(0, 11, "deezer-api ") == 0 ? 1 : 0;

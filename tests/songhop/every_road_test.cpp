@@ -74,8 +74,9 @@ const std::vector<road>& roads() {
 
 std::string datjf() { return "sources_songhop/deezer/json/album_tracks/"; }
 
-program_result convert_every_road(const songhop_install& songhop, const fakeweb_server& server) {
-  return songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client()});
+program_result convert_every_road(const songhop_install& songhop, const fakeweb_server& server,
+                                  const std::string& jobs = "4") {
+  return songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client(), "--jobs", jobs});
 }
 
 // What the report and the sheet say of each entry, in the vocabulary both programs share:
@@ -173,11 +174,12 @@ TEST(EveryRoad, ResultFilesHoldEveryEntryOnceAndTheSheetAndThePageTellEachEntrys
   }
 }
 
+// One song at a time, the requests come in playlist order, each entry's in the order of its road.
 TEST(EveryRoad, EachEntryTakesItsRoadAndNoOther) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  ASSERT_EQ(convert_every_road(songhop, server).status, 0);
+  ASSERT_EQ(convert_every_road(songhop, server, "1").status, 0);
 
   std::vector<std::string> log = request_log(server);
   const std::string playlist = "spotify-api GET /v1/playlists/" + std::string(sample::every_road);

@@ -212,7 +212,11 @@ TEST(InteractiveStart, FailureInTheLoopEndsWithTheMessageAndTheEnterPrompt) {
   answers a{playlist_link(sample::road_trip), user_token(server), "", "n"};
   temp_folder status_folder;
   std::string status_file = status_folder.file("status");
-  tmux_session pane(80, 24, pane_command(songhop, server, 0, status_file));
+  // One song at a time (the setting, as no flag can be given here): the two songs done before
+  // the expiry are the first two.
+  std::string command = pane_command(songhop, server, 0, status_file);
+  command.replace(command.find(" env "), 5, " env CONVERSION_JOBS=1 ");
+  tmux_session pane(80, 24, command);
 
   ASSERT_NO_FATAL_FAILURE(answer_prompts(pane, songhop, a));
   ASSERT_TRUE(eventually([&] { return shows(pane, "Press Enter to exit..."); }, run_deadline_ms))

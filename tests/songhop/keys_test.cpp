@@ -51,7 +51,7 @@ class PauseKeys : public ::testing::Test {
     pane = std::make_unique<tmux_session>(100, 30, pane_command(songhop, server, 0, status_file, arguments()));
   }
 
-  std::string arguments() const {
+  virtual std::string arguments() const {
     return shell_quote(playlist_link(sample::road_trip)) + " --token " + shell_quote(user_token(server)) +
            " --no-saving-token-client";
   }
@@ -124,9 +124,15 @@ TEST_F(PauseKeys, APauseBeginsBetweenTwoSongsAndEndsWithTheNextPress) {
   expect_finished_with_the_right_results();
 }
 
+// One song at a time, so that the songs left after the first presses are enough for a pause.
+class PauseKeysOneSongAtATime : public PauseKeys {
+ protected:
+  std::string arguments() const override { return PauseKeys::arguments() + " --jobs 1"; }
+};
+
 // CTRL + END only ends pausing: a request not yet performed is dropped, a pause on screen
 // ends, and neither stops the conversion.
-TEST_F(PauseKeys, EndKeysDropAPendingPauseAndEndAPauseAndTheRunGoesOn) {
+TEST_F(PauseKeysOneSongAtATime, EndKeysDropAPendingPauseAndEndAPauseAndTheRunGoesOn) {
   wait_for_song(2);
   int pressed_during = song_shown(*pane);
   // Both presses reach the terminal together, well within one song.
@@ -161,14 +167,14 @@ TEST_F(JobControl, CtrlZStopsTheRunAndFgGoesOnToTheRightResults) {
   int stopped_during = song_shown(*pane);
   pane->keys("C-z");
   ASSERT_TRUE(eventually([&] { return shows(*pane, "Stopped"); })) << joined(pane->screen());
-  // The shell has the terminal as it was; songhop asks nothing meanwhile (one request may
-  // have been on its way).
+  // The shell has the terminal as it was; songhop asks nothing meanwhile (one request of each
+  // of the 4 songs in flight may have been on its way).
   std::size_t requests_at_stop = server.log_lines().size();
   pane->type("typed-while-stopped");
   EXPECT_TRUE(eventually([&] { return shows(*pane, "$ typed-while-stopped"); })) << joined(pane->screen());
   EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_LE(server.log_lines().size(), requests_at_stop + 1);
+  EXPECT_LE(server.log_lines().size(), requests_at_stop + 4);
   pane->keys("C-u");
   pane->line("fg");
   // The display goes on below the shell's lines, and typed keys do not show.

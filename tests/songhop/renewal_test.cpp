@@ -27,7 +27,9 @@ TEST_P(Renewal, EverySongIsStillFound) {
   fakeweb_server server({"--token-expires-after", std::to_string(c.requests_per_token)});
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  program_result r = songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client()});
+  // One song at a time: each expiry is followed by its renewal and the request again.
+  program_result r =
+      songhop.run(server, {playlist_link(sample::every_road), "--client", sample_client(), "--jobs", "1"});
   EXPECT_EQ(r.status, 0) << r.output;
   expected_results expected = every_road_results();
   EXPECT_EQ(file_lines(songhop.started("Every Road_converted.txt")), expected.converted);
@@ -85,7 +87,8 @@ TEST_P(RenewalFails, EndsTheRunKeepingTheCaches) {
   fakeweb_server server({"--token-expires-after", "4"});
   ASSERT_TRUE(server.running()) << server.error_output();
   songhop_install songhop;
-  std::vector<std::string> args = {playlist_link(sample::road_trip), "--token", user_token(server)};
+  // One song at a time: the songs done before the expiry are the first two.
+  std::vector<std::string> args = {playlist_link(sample::road_trip), "--token", user_token(server), "--jobs", "1"};
   args.insert(args.end(), c.client.begin(), c.client.end());
   program_result r = songhop.run(server, args);
   EXPECT_EQ(r.status, 1);

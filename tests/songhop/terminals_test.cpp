@@ -85,7 +85,7 @@ TEST(Terminals, TheWindowTitleComesBackAtTheEndAndOnCtrlC) {
     ASSERT_TRUE(eventually([&] { return run.pane.format("#{pane_title}") == "Spotify -> Deezer"; }))
         << run.pane.format("#{pane_title}");
     if (interrupted) {
-      ASSERT_TRUE(eventually([&] { return shows(run.pane, "Processing : 2/9"); }, run_deadline_ms))
+      ASSERT_TRUE(eventually([&] { return shows(run.pane, "Processing : "); }, run_deadline_ms))
           << joined(written_lines(run.pane));
       // The shell drops the rest of its command line after a Ctrl+C: no status is written.
       run.pane.keys("C-c");

@@ -102,7 +102,9 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   ASSERT_EQ(tracks.size(), 24u);
   const std::size_t before = server.log_lines().size();
 
-  program_result r = install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client()});
+  // One song at a time: the requests come entry by entry.
+  program_result r =
+      install.run(server, {playlist_link(sample::every_saavn_road), "--client", sample_client(), "--jobs", "1"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(closing_lines(r), "\n\t19 of 24 songs converted...\n") << output_end(r, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, before)), joined(first_run));
@@ -147,7 +149,7 @@ TEST(tracklift_every_road, each_entry_takes_its_road_and_a_rerun_asks_nothing_fo
   // A rerun: found songs come from the song cache; the songs not found are searched again
   // (their covers and albums are on disk), 11 after its album in the album cache.
   const std::size_t first_end = server.log_lines().size();
-  program_result again = install.run(server, {playlist_link(sample::every_saavn_road)});
+  program_result again = install.run(server, {playlist_link(sample::every_saavn_road), "--jobs", "1"});
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(closing_lines(again), "\n\t19 of 24 songs converted...\n") << output_end(again, 300);
   EXPECT_EQ(jiosaavn_roads(request_log(server, first_end)),

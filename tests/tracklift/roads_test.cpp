@@ -337,9 +337,9 @@ bool eventually_true(Condition condition, int deadline_ms) {
 
 // The install's run of a playlist on a thread of its own, for a test that acts on it meanwhile.
 std::future<program_result> run_in_background(const tracklift_install& install, const fakeweb_server& server,
-                                              const std::string& playlist) {
-  return std::async(std::launch::async, [&install, &server, playlist] {
-    return install.run(server, {playlist_link(playlist), "--client", sample_client()});
+                                              const std::string& playlist, const std::string& jobs = "4") {
+  return std::async(std::launch::async, [&install, &server, playlist, jobs] {
+    return install.run(server, {playlist_link(playlist), "--client", sample_client(), "--jobs", jobs});
   });
 }
 
@@ -372,7 +372,9 @@ TEST(tracklift_roads, a_companion_killed_mid_run_costs_at_most_the_song_in_fligh
   fakeweb_server server({"--latency", "100"});
   ASSERT_TRUE(server.running()) << server.error_output();
   tracklift_install install;
-  std::future<program_result> run = run_in_background(install, server, sample::saavn_trip);
+  // One song at a time: the companion serves one song when it is killed, and the next ones
+  // need a new one.
+  std::future<program_result> run = run_in_background(install, server, sample::saavn_trip, "1");
   const std::string companion = install.beside("tracklift_companion/companion_server.real");
   ASSERT_TRUE(eventually_true([&] { return pid_of(companion) > 0; }, 60000));
   // Once it answers and compares, a song or two into the run.
