@@ -2,7 +2,8 @@
 
 std::string export_lines(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
-  if (base.compare(0, 7, "http://") != 0 || base.size() == 7) return "";
+  const std::size_t scheme = base.compare(0, 7, "http://") == 0 ? 7 : base.compare(0, 8, "https://") == 0 ? 8 : 0;
+  if (scheme == 0 || base.size() == scheme) return "";
   for (char c : base)
     if (c == '\'' || c == '\\' || static_cast<unsigned char>(c) <= ' ') return "";
   const char* settings[][2] = {

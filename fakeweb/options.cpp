@@ -14,6 +14,7 @@ const char* const usage_text =
     "accepted. SIGTERM or SIGINT stops the server.\n"
     "\n"
     "  --port N                  port to listen on (default 0: any free port)\n"
+    "  --public-base URL         the address clients reach the server at (a TLS front), in answers\n"
     "  --log FILE                append one line per request: SERVICE METHOD TARGET STATUS\n"
     "  --wire-log FILE           append every request's headers and body, a JSON object a line\n"
     "  --latency MS              wait MS milliseconds before every answer\n"
@@ -122,6 +123,7 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
     }
     static const std::set<std::string> with_value = {"--catalogue",
                                                      "--port",
+                                                     "--public-base",
                                                      "--log",
                                                      "--wire-log",
                                                      "--latency",
@@ -160,6 +162,9 @@ bool parse_options(const std::vector<std::string>& args, options__& out, std::st
       out.catalogue = v;
     } else if (a == "--port") {
       ok = parse_count(v, out.port) && out.port <= 65535;
+    } else if (a == "--public-base") {
+      out.public_base = v;
+      ok = (v.compare(0, 7, "http://") == 0 || v.compare(0, 8, "https://") == 0) && v.back() != '/';
     } else if (a == "--log") {
       out.log_file = v;
     } else if (a == "--wire-log") {

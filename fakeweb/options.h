@@ -10,6 +10,7 @@
 struct options__ {
   std::string catalogue;
   int port = 0;  // 0: any free port
+  std::string public_base;  // where clients reach the server (a TLS front, a relay); empty: its own address
   std::string log_file;
   std::string wire_log_file;  // every request's headers and body, one JSON object a line
   int latency_ms = 0;

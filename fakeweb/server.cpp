@@ -123,7 +123,7 @@ int run_server(const catalogue__& c, const options__& o) {
     std::fprintf(stderr, "fakeweb: cannot listen on 127.0.0.1:%d\n", o.port);
     return 1;
   }
-  state.base = "http://127.0.0.1:" + std::to_string(port);
+  state.base = o.public_base.empty() ? "http://127.0.0.1:" + std::to_string(port) : o.public_base;
 
   std::atomic<bool> listen_ended{false};
   pthread_t main_thread = pthread_self();

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,27 +27,6 @@
 #include "tmux_session.h"
 
 namespace {
-
-// Everything a run leaves, file by file: without the minute the report was made and with
-// the server's address (in stored answers and cover addresses) as BASE.
-std::vector<std::pair<std::string, std::string>> what_the_run_left(const songhop_install& songhop,
-                                                                   const program_result& r,
-                                                                   const fakeweb_server& server) {
-  std::vector<std::pair<std::string, std::string>> left;
-  auto add = [&](const std::string& name, const std::string& text) {
-    std::string kept = std::regex_replace(text, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"), "DATE");
-    for (std::size_t at = kept.find(server.base()); at != std::string::npos; at = kept.find(server.base(), at))
-      kept.replace(at, server.base().size(), "BASE");
-    left.push_back({name, kept});
-  };
-  for (const std::string& name : folder_names(songhop.start_folder.path())) add(name, read_file(songhop.started(name)));
-  for (const char* cache : {"sources_songhop/songs.txt", "sources_songhop/albums.txt"})
-    add(cache, read_file(songhop.beside(cache)));
-  const std::string lists = "sources_songhop/deezer/json/album_tracks/";
-  for (const std::string& name : folder_names(songhop.beside(lists))) add(lists + name, read_file(songhop.beside(lists + name)));
-  add("summary", closing_lines(r, 6));
-  return left;
-}
 
 std::string generated_catalogue(const temp_folder& folder, int entries, std::string& playlist) {
   program_result made = run_program({FAKEWEB_EXE, "--generate", std::to_string(entries), "--seed", "7"});
@@ -89,8 +67,10 @@ TEST_P(InFlight, SongsInFlightLeaveWhatOneAfterAnotherLeaves) {
   program_result second = in_flight.run(troubled, args);  // the default: 4 at a time
   ASSERT_EQ(second.status, 0) << second.output;
 
-  const auto left = what_the_run_left(in_flight, second, troubled);
-  const auto expected = what_the_run_left(one_at_a_time, first, calm);
+  const std::vector<std::string> kept = {"sources_songhop/songs.txt", "sources_songhop/albums.txt",
+                                         "sources_songhop/deezer"};
+  const run_files left = what_the_run_left(in_flight, second, troubled, kept);
+  const run_files expected = what_the_run_left(one_at_a_time, first, calm, kept);
   ASSERT_EQ(left.size(), expected.size());
   for (std::size_t i = 0; i < left.size(); ++i) {
     EXPECT_EQ(left[i].first, expected[i].first);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "curl_call.h"
@@ -122,6 +123,31 @@ std::vector<std::string> folder_names(const std::string& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+run_files what_the_run_left(const program_install& install, const program_result& r, const fakeweb_server& server,
+                            const std::vector<std::string>& beside) {
+  run_files left;
+  auto add = [&](const std::string& name, const std::string& text) {
+    std::string kept = std::regex_replace(text, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"), "DATE");
+    kept = std::regex_replace(kept, std::regex("\"serverTime\":\\d+"), "\"serverTime\":TIME");
+    for (std::size_t at = kept.find(server.base()); at != std::string::npos; at = kept.find(server.base(), at))
+      kept.replace(at, server.base().size(), "BASE");
+    left.push_back({name, kept});
+  };
+  for (const std::string& name : folder_names(install.start_folder.path())) add(name, file_text(install.started(name)));
+  for (const std::string& place : beside) {
+    std::vector<std::string> files;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(install.beside(place), ignored)) files.push_back(place);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(install.beside(place), ignored))
+      if (entry.is_regular_file())
+        files.push_back(place + "/" + std::filesystem::relative(entry.path(), install.beside(place)).string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) add(file, file_text(install.beside(file)));
+  }
+  add("closing lines", closing_lines(r, 6));
+  return left;
 }
 
 std::vector<std::string> request_log(const fakeweb_server& server, std::size_t first) {

@@ -82,6 +82,15 @@ std::vector<std::string> file_lines(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> folder_names(const std::string& folder);
 
+// Everything a run left, file by file: the files in the start folder, every file below the
+// given places beside the program (such as "sources_songhop/songs.txt", "sources_tracklift/json"),
+// in order of their paths, and the run's closing lines; the minute a report was made is DATE,
+// the time a stored answer was served TIME and the server's address BASE. Two runs that left
+// the same compare equal.
+using run_files = std::vector<std::pair<std::string, std::string>>;
+run_files what_the_run_left(const program_install& install, const program_result& r, const fakeweb_server& server,
+                            const std::vector<std::string>& beside);
+
 // The server's request log, one "SERVICE METHOD TARGET STATUS" per request. Playlist and
 // album reads are cut before their query (their fields and market are the reader's
 // business); every other target stays whole. first: the number of lines to leave out, such
