@@ -1,7 +1,6 @@
 #include "companion_server.h"
 
 #include <httplib.h>
-#include <sodium.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "compare_request.h"
 #include "page_browser.h"
+#include "os_crypto.h"
 #include "os_files.h"
 #include "os_network.h"
 #include "os_process.h"
@@ -29,8 +29,7 @@ void plain(httplib::Response& res, int status, const std::string& text) {
 
 // Compared in constant time: how long a refusal takes tells nothing of the key.
 bool carries_key(const httplib::Request& req, const std::string& key) {
-  const std::string given = req.get_header_value("X-Companion-Key");
-  return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
+  return platform_same_secret(req.get_header_value("X-Companion-Key"), key);
 }
 
 }  // namespace

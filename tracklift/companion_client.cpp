@@ -10,7 +10,7 @@
 #include "files.h"
 #include "no_answer.h"
 #include "os_process.h"
-#include "os_protect.h"
+#include "os_crypto.h"
 #include "run_stop.h"
 #include "settings.h"
 #include "text.h"

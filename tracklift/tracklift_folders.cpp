@@ -1,8 +1,7 @@
 #include "tracklift_folders.h"
 
-#include <sodium.h>
-
 #include "files.h"
+#include "os_crypto.h"
 #include "os_files.h"
 #include "program_folders.h"
 #include "run_state.h"
@@ -25,12 +24,9 @@ std::string in_companion_folder(const std::string& name) { return helper_folder(
 
 // 16 hex digits of a BLAKE2b digest.
 std::string digest_hex(const std::string& text) {
-  unsigned char digest[8];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                     nullptr, 0);
   static const char hex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char byte : digest) {
+  for (unsigned char byte : platform_blake2b(text, 8)) {
     out += hex[byte >> 4];
     out += hex[byte & 15];
   }

@@ -1,28 +1,64 @@
 #include "encoders.h"
 
-#include <sodium.h>
-
 #include "text.h"
 
-std::string base64_encode(const std::string& text) {
-  if (text.empty()) return std::string();
-  const int variant = sodium_base64_VARIANT_ORIGINAL;
-  std::string out(sodium_base64_encoded_len(text.size(), variant), '\0');
-  sodium_bin2base64(&out[0], out.size(), reinterpret_cast<const unsigned char*>(text.data()),
-                    text.size(), variant);
-  out.resize(out.size() - 1);  // the terminating NUL
+namespace {
+
+const char standard_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char url_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::string base64_with(const std::string& bytes, const char* alphabet, bool padded) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::size_t left = bytes.size() - i;
+    unsigned long group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (left > 1) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k <= left) out += alphabet[(group >> (18 - 6 * k)) & 63];
+      else if (padded) out += '=';
+    }
+  }
   return out;
 }
 
+int standard_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::string base64_encode(const std::string& text) { return base64_with(text, standard_alphabet, true); }
+
+std::string base64url_encode(const std::string& bytes) { return base64_with(bytes, url_alphabet, false); }
+
 bool base64_decode(const std::string& text, std::string* bytes) {
-  std::string out(text.size() / 4 * 3 + 3, '\0');
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(&out[0]), out.size(), text.data(), text.size(),
-                        nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size())
-    return false;
-  out.resize(length);
+  if (text.size() % 4 != 0) return false;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    // "=" only at the end of the last group: "xx==" or "xxx=".
+    std::size_t digits = 4;
+    if (last && text[i + 3] == '=') digits = text[i + 2] == '=' ? 2 : 3;
+    unsigned long group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      int value = k < digits ? standard_value(text[i + k]) : 0;
+      if (value < 0) return false;
+      group = (group << 6) | static_cast<unsigned long>(value);
+    }
+    // The bits past the last whole byte must be 0: each text has one decoding, and back.
+    if ((digits == 2 && (group & 0xFFFF)) || (digits == 3 && (group & 0xFF))) return false;
+    out += static_cast<char>(group >> 16);
+    if (digits > 2) out += static_cast<char>(group >> 8);
+    if (digits > 3) out += static_cast<char>(group);
+  }
   if (bytes) *bytes = out;
   return true;
 }

@@ -1,6 +1,5 @@
 // Data protection: bytes only the current user can read back.
 #pragma once
-#include <cstddef>
 #include <string>
 
 // Seals bytes for the current user: authenticated encryption under a per-user key kept in a
@@ -16,7 +15,3 @@ bool platform_unprotect(const std::string& sealed, std::string* plain);
 // under the old one no longer open. Such a key is never used: the two functions above
 // replace it the same way.
 bool platform_replace_loose_key(std::string* path);
-
-// bytes fresh random bytes from the system's generator, in hexadecimal (twice as many
-// characters); empty when the generator cannot be had.
-std::string platform_random_hex(std::size_t bytes);

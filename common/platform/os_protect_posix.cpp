@@ -125,14 +125,3 @@ bool platform_replace_loose_key(std::string* path) {
   user_key(key, false, &replaced);
   return replaced;
 }
-
-std::string platform_random_hex(std::size_t bytes) {
-  if (sodium_init() < 0) return "";
-  std::string random(bytes, '\0');
-  randombytes_buf(&random[0], random.size());
-  std::string hex(2 * bytes + 1, '\0');
-  sodium_bin2hex(&hex[0], hex.size(), reinterpret_cast<const unsigned char*>(random.data()), random.size());
-  sodium_memzero(&random[0], random.size());
-  hex.pop_back();  // the terminating NUL
-  return hex;
-}

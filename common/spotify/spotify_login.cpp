@@ -1,10 +1,9 @@
 #include "spotify_login.h"
 
-#include <sodium.h>
-
 #include "credential_file.h"
 #include "encoders.h"
 #include "json_read.h"
+#include "os_crypto.h"
 #include "os_files.h"
 #include "settings.h"
 #include "spotify_request.h"
@@ -13,21 +12,9 @@ std::string login_file = "spotify_login";
 
 namespace {
 
-std::string base64url(const unsigned char* bytes, std::size_t length) {
-  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-  std::string out(sodium_base64_encoded_len(length, variant), '\0');
-  sodium_bin2base64(&out[0], out.size(), bytes, length, variant);
-  out.resize(out.size() - 1);  // the terminating NUL
-  return out;
-}
-
 // URL-safe Base64 of fresh random bytes: its letters (A-Z a-z 0-9 - _) are all allowed in
 // a verifier and in a state.
-std::string random_text(std::size_t bytes) {
-  std::string random(bytes, '\0');
-  randombytes_buf(&random[0], random.size());
-  return base64url(reinterpret_cast<const unsigned char*>(random.data()), random.size());
-}
+std::string random_text(std::size_t bytes) { return base64url_encode(platform_random_bytes(bytes)); }
 
 bool printable(const std::string& text) {
   for (unsigned char c : text)
@@ -85,9 +72,7 @@ spy_pkce__ spy_make_pkce() {
 }
 
 std::string spy_pkce_challenge(const std::string& verifier) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size());
-  return base64url(digest, sizeof digest);
+  return base64url_encode(platform_sha256(verifier));
 }
 
 std::string spy_redirect_uri(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; }

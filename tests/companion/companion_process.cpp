@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "os_process.h"
-#include "os_protect.h"
+#include "os_crypto.h"
 #include "tmux_session.h"
 
 extern char** environ;

@@ -13,9 +13,19 @@ TEST(encoders, base64_round_trip) {
     EXPECT_EQ(back, r.plain);
   }
   std::string untouched = "x";
-  EXPECT_FALSE(base64_decode("id:secret", &untouched));
-  EXPECT_FALSE(base64_decode("Zm9v!", &untouched));
+  // Each text has one decoding and is what base64_encode makes of it: padding in place, the
+  // unused bits 0, nothing around it.
+  for (const char* text : {"id:secret", "Zm9v!", "Zg", "Zg=", "Zg===", "Zh==", "Zm9=", "=Zm9", "Zg==Zg==", "Zm9v\n",
+                           " Zm9v", "Z===", "-_8=", "Zm 9"})
+    EXPECT_FALSE(base64_decode(text, &untouched)) << text;
   EXPECT_EQ(untouched, "x");
+}
+
+TEST(encoders, base64url_has_no_padding_and_no_characters_an_address_would_encode) {
+  struct row { std::string bytes; const char* encoded; };
+  const row rows[] = {{"", ""}, {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"}, {"\xFB\xFF\xBF", "-_-_"},
+                      {std::string("\0\0", 2), "AAA"}};
+  for (const row& r : rows) EXPECT_EQ(base64url_encode(r.bytes), r.encoded) << r.encoded;
 }
 
 TEST(encoders, url_encoder) {

@@ -30,10 +30,3 @@ TEST(protect_win32, sealed_bytes_open_only_unchanged) {
   EXPECT_FALSE(platform_replace_loose_key(&path));
   EXPECT_EQ(path, "");
 }
-
-TEST(protect_win32, random_keys_are_fresh_hexadecimal) {
-  std::string a = platform_random_hex(16), b = platform_random_hex(16);
-  EXPECT_EQ(a.size(), 32u);
-  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
-  EXPECT_NE(a, b);
-}

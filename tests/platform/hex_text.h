@@ -1,5 +1,5 @@
-// Bytes as hex digits: how the Windows tests and their child compare text exactly, line
-// breaks and quotes included.
+// Bytes as hex digits: how the platform tests (and the Windows tests' child) compare bytes
+// exactly, line breaks and quotes included.
 #pragma once
 #include <string>
 
