@@ -1,7 +1,5 @@
 #include "companion_server.h"
 
-#include <httplib.h>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +10,7 @@
 #include "page_browser.h"
 #include "os_crypto.h"
 #include "os_files.h"
-#include "os_network.h"
+#include "os_http_server.h"
 #include "os_process.h"
 #include "search_address.h"
 
@@ -22,14 +20,15 @@ namespace {
 constexpr int closing_grace_ms = 2000;
 constexpr int watch_period_ms = 100;
 
-void plain(httplib::Response& res, int status, const std::string& text) {
+void plain(http_reply__& res, int status, const std::string& text) {
   res.status = status;
-  res.set_content(text, "text/plain; charset=utf-8");
+  res.content_type = "text/plain; charset=utf-8";
+  res.body = text;
 }
 
 // Compared in constant time: how long a refusal takes tells nothing of the key.
-bool carries_key(const httplib::Request& req, const std::string& key) {
-  return platform_same_secret(req.get_header_value("X-Companion-Key"), key);
+bool carries_key(const http_served__& req, const std::string& key) {
+  return platform_same_secret(served_header(req, "X-Companion-Key"), key);
 }
 
 }  // namespace
@@ -54,54 +53,51 @@ int run_companion(const companion_options__& options) {
   std::mutex compare_turn;  // one comparison at a time keeps the memory of decoded covers bounded
   std::atomic<bool> kill_requested{false};
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(4); };
-  // Not the library's default options, which share the port with any other listener that asks.
-  server.set_socket_options([](socket_t socket) { platform_listener_options(socket); });
-  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    if (req.path == "/" || carries_key(req, options.key)) return httplib::Server::HandlerResponse::Unhandled;
-    plain(res, 403, "REFUSED|this server answers only the program that started it");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server.Get("/", [](const httplib::Request&, httplib::Response& res) { plain(res, 200, "LISTENING"); });
-  server.Get("/img-compare", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string raw;
-    if (!raw_query_value(req.target, "paths", raw)) return plain(res, 200, "NO_MATCH|no paths given");
-    std::lock_guard<std::mutex> turn(compare_turn);
-    plain(res, 200, compare_covers_answer(raw));
-  });
-  server.Get("/search", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string address, reason, html;
-    if (!search_address_of(req.target, address)) return plain(res, 400, "REFUSED|no url given");
-    if (!search_address_allowed(address, options.jiosaavn_web_url, reason))
-      return plain(res, 403, "REFUSED|" + reason);
-    page_outcome outcome = browser.rendered_page(address, html, reason);
-    // 504: the page was never built within the bound, which says nothing about the search.
-    if (outcome != page_outcome::rendered)
-      return plain(res, outcome == page_outcome::never_built ? 504 : 502, "ERROR|" + reason);
-    res.set_content(html, "text/html; charset=utf-8");
-  });
   // The browser starts in the background, so that the first page does not wait for it.
   std::thread warming;
   std::mutex warming_mutex;
-  server.Get("/warm-up", [&](const httplib::Request&, httplib::Response& res) {
-    std::lock_guard<std::mutex> once(warming_mutex);
-    if (!warming.joinable()) warming = std::thread([&] { browser.warm_up(); });
-    plain(res, 200, "WARMING");
-  });
-  server.Get("/kill-server/COMMAND_FROM_CPP", [&](const httplib::Request&, httplib::Response& res) {
-    kill_requested = true;
-    plain(res, 200, "ENDING");
-  });
-
-  if (!server.bind_to_port("127.0.0.1", options.port)) {
+  auto answer = [&](const http_served__& req, http_reply__& res) {
+    if (req.path != "/" && !carries_key(req, options.key))
+      return plain(res, 403, "REFUSED|this server answers only the program that started it");
+    if (req.path == "/") return plain(res, 200, "LISTENING");
+    if (req.path == "/img-compare") {
+      std::string raw;
+      if (!raw_query_value(req.target, "paths", raw)) return plain(res, 200, "NO_MATCH|no paths given");
+      std::lock_guard<std::mutex> turn(compare_turn);
+      return plain(res, 200, compare_covers_answer(raw));
+    }
+    if (req.path == "/search") {
+      std::string address, reason, html;
+      if (!search_address_of(req.target, address)) return plain(res, 400, "REFUSED|no url given");
+      if (!search_address_allowed(address, options.jiosaavn_web_url, reason))
+        return plain(res, 403, "REFUSED|" + reason);
+      page_outcome outcome = browser.rendered_page(address, html, reason);
+      // 504: the page was never built within the bound, which says nothing about the search.
+      if (outcome != page_outcome::rendered)
+        return plain(res, outcome == page_outcome::never_built ? 504 : 502, "ERROR|" + reason);
+      res.content_type = "text/html; charset=utf-8";
+      res.body = html;
+      return;
+    }
+    if (req.path == "/warm-up") {
+      std::lock_guard<std::mutex> once(warming_mutex);
+      if (!warming.joinable()) warming = std::thread([&] { browser.warm_up(); });
+      return plain(res, 200, "WARMING");
+    }
+    if (req.path == "/kill-server/COMMAND_FROM_CPP") {
+      kill_requested = true;
+      return plain(res, 200, "ENDING");
+    }
+    plain(res, 404, "");
+  };
+  http_server server(answer, {4, 5});
+  if (server.listen(options.port) < 0) {
     std::fprintf(stderr, "companion_server: cannot listen on 127.0.0.1 port %d (is it taken?)\n",
                  options.port);
     std::error_code ignored;
     std::filesystem::remove_all(work_folder, ignored);
     return 1;
   }
-  std::thread serving([&] { server.listen_after_bind(); });
   platform_write_output_line("LISTENING");
 
   while (!kill_requested && !platform_wait_stop_signal(watch_period_ms) &&
@@ -110,7 +106,6 @@ int run_companion(const companion_options__& options) {
 
   browser.close(closing_grace_ms);
   server.stop();
-  serving.join();
   if (warming.joinable()) warming.join();
   // Whatever is still below us: a browser's helpers that detached themselves and were adopted.
   platform_end_processes(platform_descendants(platform_process_id()), closing_grace_ms);

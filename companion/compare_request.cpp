@@ -1,12 +1,11 @@
 #include "compare_request.h"
 
-#include <httplib.h>
-
 #include <cstdio>
 
 #include "cover_image.h"
 #include "cover_match.h"
 #include "cover_print.h"
+#include "os_http_server.h"
 #include "os_process.h"
 
 namespace {
@@ -22,7 +21,7 @@ std::vector<std::string> split_on(const std::string& text, char separator) {
   }
 }
 
-std::string decoded(const std::string& part) { return httplib::detail::decode_url(part, false); }
+std::string decoded(const std::string& part) { return http_decode_url(part, false); }
 
 std::string fixed(double value) {
   char text[32];

@@ -1,15 +1,14 @@
 #include "search_address.h"
 
-#include <httplib.h>
-
 #include <cstring>
 
+#include "os_http_server.h"
 #include "text.h"
 
 namespace {
 
 bool dot_part(const std::string& part) {
-  std::string plain = httplib::detail::decode_url(part, false);
+  std::string plain = http_decode_url(part, false);
   return plain == "." || plain == "..";
 }
 
@@ -60,6 +59,6 @@ bool search_address_of(const std::string& target, std::string& address) {
   address = target.substr(at + 4);
   std::string head = lower_case_converter(address.substr(0, 8));
   if (head.rfind("http%3a", 0) == 0 || head.rfind("https%3a", 0) == 0)
-    address = httplib::detail::decode_url(address, false);
+    address = http_decode_url(address, false);
   return true;
 }

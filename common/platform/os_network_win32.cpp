@@ -5,10 +5,8 @@
 #include <chrono>
 
 #include "os_network.h"
+#include "os_winsock_win32.h"
 
-namespace {
-
-// Winsock is started once for the life of the process (the programs' other sockets use it too).
 bool winsock_ready() {
   static const bool ready = [] {
     WSADATA data;
@@ -16,6 +14,8 @@ bool winsock_ready() {
   }();
   return ready;
 }
+
+namespace {
 
 bool connect_one(const addrinfo* a, int timeout_ms) {
   SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);

@@ -1,16 +1,12 @@
 #include "spotify_login_listener.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "encoders.h"
 #include "no_answer.h"
-#include "os_network.h"
+#include "os_http_server.h"
 #include "spotify_stop.h"
 
 namespace {
@@ -36,46 +32,39 @@ struct exchange__ {
   spy_login_result__ result;
 };
 
-void answer_redirect(exchange__& x, const httplib::Request& req, httplib::Response& res,
-                     const std::string& state) {
+const char html[] = "text/html; charset=utf-8";
+
+void answer(http_reply__& reply, int status, const std::string& body) {
+  reply.status = status;
+  reply.content_type = html;
+  reply.body = body;
+}
+
+void answer_redirect(exchange__& x, const http_served__& req, http_reply__& res, const std::string& state) {
   std::unique_lock<std::mutex> lock(x.mutex);
-  if (x.ended || x.code_came) {
-    res.status = 409;
-    res.set_content(page("This login is over", back_to_terminal), "text/html; charset=utf-8");
-    return;
-  }
+  if (x.ended || x.code_came) return answer(res, 409, page("This login is over", back_to_terminal));
   // A stray request (an old tab, another page) must not end the login: it is turned away and
   // the wait goes on.
-  if (req.get_param_value("state") != state) {
-    res.status = 400;
-    res.set_content(page("Not this login",
-                         "This answer does not belong to the login the program is waiting for (its state does not "
-                         "match), so it was not used."),
-                    "text/html; charset=utf-8");
-    return;
-  }
-  if (req.has_param("error")) {
+  if (served_param(req, "state") != state)
+    return answer(res, 400,
+                  page("Not this login",
+                       "This answer does not belong to the login the program is waiting for (its state does not "
+                       "match), so it was not used."));
+  if (served_has_param(req, "error")) {
     x.ended = true;
     x.result.outcome = spy_login_result__::declined;
-    x.result.error = req.get_param_value("error");
+    x.result.error = served_param(req, "error");
     x.changed.notify_all();
-    res.status = 200;
-    res.set_content(page("Login not completed", "Spotify answered: " + x.result.error + ". " + back_to_terminal),
-                    "text/html; charset=utf-8");
-    return;
+    return answer(res, 200, page("Login not completed", "Spotify answered: " + x.result.error + ". " + back_to_terminal));
   }
-  if (req.get_param_value("code").empty()) {
-    res.status = 400;
-    res.set_content(page("No login here", "This address carries no authorization code."), "text/html; charset=utf-8");
-    return;
-  }
+  if (served_param(req, "code").empty())
+    return answer(res, 400, page("No login here", "This address carries no authorization code."));
   x.code_came = true;
-  x.code = req.get_param_value("code");
+  x.code = served_param(req, "code");
   x.changed.notify_all();
   // The browser learns how the exchange went: the waiting thread makes it and says so.
   x.changed.wait_for(lock, std::chrono::seconds(120), [&] { return x.page_ready; });
-  res.status = x.page_ready ? x.page_status : 503;
-  res.set_content(x.page_ready ? x.page : page("Login not completed", back_to_terminal), "text/html; charset=utf-8");
+  answer(res, x.page_ready ? x.page_status : 503, x.page_ready ? x.page : page("Login not completed", back_to_terminal));
 }
 
 // The answer the browser gets once the code was exchanged.
@@ -93,44 +82,24 @@ void tell_browser(exchange__& x, int status, const std::string& heading, const s
 spy_login_result__ spy_login(const std::string& client_id, int port, int wait_seconds,
                              const std::function<void(const std::string& address, int port, bool fell_back)>& listening) {
   spy_pkce__ pkce = spy_make_pkce();
+  // Without fresh random values a stray redirect could pass for this login's (never seen: the
+  // system's generator does not fail).
+  if (pkce.state.empty() || pkce.verifier.empty()) return spy_login_result__{};
   exchange__ x;
-  httplib::Server server;
-  // Only SO_REUSEADDR: the library's default also shares the port with a live listener.
-  server.set_socket_options([](socket_t socket) { platform_listener_options(socket); });
-  server.set_keep_alive_max_count(1);
-  server.new_task_queue = [] { return new httplib::ThreadPool(2); };
-  server.Get(R"([\s\S]*)", [&](const httplib::Request& req, httplib::Response& res) {
-    if (req.path != "/callback") {
-      res.status = 404;
-      res.set_content(page("Not found", "This is not the login's address."), "text/html; charset=utf-8");
-      return;
-    }
-    answer_redirect(x, req, res, pkce.state);
-  });
+  // Two at once: a stray request is answered while the browser that brought the code waits
+  // for its page. One request per connection, so an idle one holds no thread. The server's
+  // end (its destructor) ends the listener on every way out, an exception included.
+  http_server server(
+      [&](const http_served__& req, http_reply__& res) {
+        if (req.path != "/callback") return answer(res, 404, page("Not found", "This is not the login's address."));
+        answer_redirect(x, req, res, pkce.state);
+      },
+      {2, 1});
 
-  bool fell_back = false;
-  int bound = port > 0 && server.bind_to_port("127.0.0.1", port) ? port : -1;
-  if (bound < 0) {
-    fell_back = port > 0;
-    bound = server.bind_to_any_port("127.0.0.1");
-  }
+  int bound = port > 0 ? server.listen(port) : -1;
+  const bool fell_back = port > 0 && bound < 0;
+  if (bound < 0) bound = server.listen(0);
   if (bound <= 0) return spy_login_result__{};
-  std::atomic<bool> listen_ended{false};
-  std::thread listener([&] {
-    server.listen_after_bind();
-    listen_ended = true;
-  });
-  // stop() has no effect before the listener runs: wait for it.
-  while (!server.is_running() && !listen_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  struct stopper__ {  // ends the listener on every way out, an exception included
-    httplib::Server& server;
-    std::thread& listener;
-    ~stopper__() {
-      server.stop();
-      listener.join();
-    }
-  } stopper{server, listener};
-  if (listen_ended) return spy_login_result__{};
   const std::string redirect_uri = spy_redirect_uri(bound);
 
   listening(spy_authorize_address(client_id, redirect_uri, pkce), bound, fell_back);
