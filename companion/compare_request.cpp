@@ -6,7 +6,6 @@
 #include "cover_match.h"
 #include "cover_print.h"
 #include "os_http_server.h"
-#include "os_process.h"
 
 namespace {
 
@@ -130,7 +129,16 @@ std::string compare_cover_files(const std::vector<std::string>& paths) {
   return answer;
 }
 
+// The paths, each ended by a NUL (which no path holds), as the copy is handed them.
+std::string compare_in_copy(const std::string& input) {
+  std::vector<std::string> paths = split_on(input, '\0');
+  paths.pop_back();
+  return paths.size() < 2 ? "NO_MATCH|two or more paths are needed" : compare_cover_files(paths);
+}
+
 }  // namespace
+
+const apart_work__ cover_comparison_work = {"compare-covers", compare_in_copy};
 
 std::string compare_covers_answer(const std::string& raw_value) {
   std::vector<std::string> paths;
@@ -140,9 +148,10 @@ std::string compare_covers_answer(const std::string& raw_value) {
     if (!safe_relative_path(paths[i], reason))
       return "NO_MATCH|path " + std::to_string(i + 1) + " " + reason;
   }
+  std::string input;
+  for (const std::string& path : paths) input += path + '\0';
   std::string answer;
-  if (!platform_run_apart([&] { return compare_cover_files(paths); }, decoding_memory_max, decoding_time_max_ms,
-                          answer))
+  if (!platform_run_apart(cover_comparison_work, input, decoding_memory_max, decoding_time_max_ms, answer))
     return "NO_MATCH|the covers could not be decoded (the decoder failed or ran out of memory or time)";
   return answer;
 }

@@ -4,10 +4,13 @@
 #include <cstdlib>
 
 #include "companion_server.h"
+#include "compare_request.h"
 #include "os_process.h"
 #include "settings.h"
 
 int main(int argc, char** argv) {
+  platform_copy_main(argc, argv, {cover_comparison_work});
+  platform_utf8_arguments(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: companion_server BROWSER\n");
     return 1;

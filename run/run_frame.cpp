@@ -12,6 +12,7 @@
 #include "files.h"
 #include "no_answer.h"
 #include "not_written.h"
+#include "os_process.h"
 #include "os_protect.h"
 #include "os_terminal.h"
 #include "pause.h"
@@ -381,6 +382,9 @@ std::string help_text(const run_profile__& profile) {
 }
 
 int run_frame(int argc, char** argv, const run_profile__& profile) {
+  // A copy of the program started to open the login's address does only that.
+  platform_copy_main(argc, argv, {});
+  platform_utf8_arguments(argc, argv);
   argcg = argc;
   argvg = argv;
   if (argc == 2 && (std::string(argv[1]) == "-v" || std::string(argv[1]) == "--version")) {

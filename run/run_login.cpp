@@ -43,7 +43,12 @@ void open_in_browser(const std::string& address, int port, bool fell_back) {
   std::cout << "\tLog in to Spotify and allow this app in your browser; if no browser opens, open this address:\n\t"
             << address << "\n\tWaiting for the login (" << spy_login_wait_seconds / 60 << " minutes at most)...\n"
             << std::flush;
-  std::vector<std::string> command = browser_command(settings().browser, settings().desktop, address);
+  // BROWSER when it is set, else the system's way.
+  if (settings().browser.empty()) {
+    platform_open_address(address);
+    return;
+  }
+  std::vector<std::string> command = browser_command(settings().browser, address);
   if (!command.empty()) platform_start_detached(command, "", false);
 }
 

@@ -2,8 +2,8 @@
 
 #include "process.h"
 
-std::vector<std::string> browser_command(const std::string& browser, bool desktop, const std::string& address) {
-  if (browser.empty()) return desktop ? std::vector<std::string>{"xdg-open", address} : std::vector<std::string>{};
+std::vector<std::string> browser_command(const std::string& browser, const std::string& address) {
+  if (browser.empty()) return {};
   std::vector<std::string> words;
   std::string unused;
   if (!split_command(browser.substr(0, browser.find(':')), words, unused)) return {};

@@ -43,7 +43,6 @@ settings__ read_settings() {
   if (s.spotify_login_port < 0 || s.spotify_login_port > 65535) s.spotify_login_port = 8888;
   s.browser = from_environment("BROWSER", "");
   s.jobs = from_environment("CONVERSION_JOBS", "4");
-  s.desktop = !from_environment("DISPLAY", "").empty() || !from_environment("WAYLAND_DISPLAY", "").empty();
   return s;
 }
 

@@ -19,7 +19,6 @@ struct settings__ {
   int spotify_login_port;            // SPOTIFY_LOGIN_PORT: the login's loopback port; 0: any free one
   std::string browser;               // BROWSER: the user's browser command(s), ":"-separated
   std::string jobs;                  // CONVERSION_JOBS: songs converted at the same time, as --jobs takes it
-  bool desktop;                      // DISPLAY or WAYLAND_DISPLAY set: a browser can be opened
 };
 
 const settings__& settings();

@@ -11,6 +11,16 @@ bool http_address_ok(const std::string& address) {
   return true;
 }
 
+bool http_address_plain(const std::string& address) {
+  if (!http_address_ok(address)) return false;
+  const std::string allowed = "-._~:/?#[]@!$&'()*+,;=%";
+  for (char c : address) {
+    bool letter_or_digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit && allowed.find(c) == std::string::npos) return false;
+  }
+  return true;
+}
+
 bool http_sendable(const http_request__& request) {
   if (!http_address_ok(request.address) || (request.method != "GET" && request.method != "POST")) return false;
   for (const std::string& header : request.headers)

@@ -38,6 +38,10 @@ struct http_answer__ {
 // True for an address a request can go to as it stands: http:// or https://, a host, and no
 // blank, control character or NUL.
 bool http_address_ok(const std::string& address);
+// http_address_ok, and nothing in it but the characters an address holds as they are (RFC 3986:
+// letters, digits, "-._~:/?#[]@!$&'()*+,;=" and the "%" of an encoded byte): no quote, no
+// backslash, no "<>^`{|}", no byte above 0x7E. Such an address is one word wherever it goes.
+bool http_address_plain(const std::string& address);
 // True when the request can be sent as it stands: its address is ok, its method is GET or
 // POST, and no header holds a CR, LF or NUL. http_exchange sends nothing else.
 bool http_sendable(const http_request__& request);

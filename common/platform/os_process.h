@@ -1,6 +1,5 @@
 // Starting other programs: always directly, never through a shell.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,9 +91,36 @@ bool platform_session_line(const session_process__& process, std::string& line, 
 void platform_end_session(session_process__& process, int grace_ms);
 
 // ---- Work in a copy of this process ---------------------------------------------------------
-// Runs work in a short-lived copy of this process whose memory may grow by memory_bytes at
-// most, for timeout_ms at most. True, with what work returned, when it ended that way; false
-// when it crashed, ran out of memory or time, or threw: a fault in work costs only the copy.
-// work must do nothing that waits for another thread of this process (the copy has none).
-bool platform_run_apart(const std::function<std::string()>& work, long long memory_bytes, int timeout_ms,
+// Work that can be done apart: a plain function of a text to a text, known by a name. On
+// Windows the copy is this program started again, which finds the work by its name in the
+// list its main hands platform_copy_main.
+struct apart_work__ {
+  const char* name;
+  std::string (*work)(const std::string& input);
+};
+// Runs work on input in a short-lived copy of this process whose memory may grow by
+// memory_bytes at most, for timeout_ms at most. True, with what work returned, when it ended
+// that way; false when it crashed, ran out of memory or time, or threw: a fault in work costs
+// only the copy. work must do nothing that waits for another thread of this process (the copy
+// has none).
+bool platform_run_apart(const apart_work__& work, const std::string& input, long long memory_bytes, int timeout_ms,
                         std::string& result);
+// The first call in main of a program that does work apart (among works) or opens addresses
+// (platform_open_address): in a copy started for that it does its part and ends the process;
+// in any other process (and on POSIX, whose copies are made otherwise) it returns at once.
+void platform_copy_main(int argc, char** argv, const std::vector<apart_work__>& works);
+
+// ---- Arguments and the user's browser -------------------------------------------------------
+// Makes main's arguments UTF-8 (on Windows they come in the system's ANSI code page, which
+// cannot hold every name: they are taken again from the wide command line). The array stays
+// for the life of the process and its elements may be changed in place (platform_hide_argument
+// blanks the system's copies too). On POSIX they are left as they are.
+void platform_utf8_arguments(int& argc, char**& argv);
+// Opens an address in the user's browser the way the system does: xdg-open on a desktop
+// (DISPLAY or WAYLAND_DISPLAY set) on POSIX, the program registered for the address's scheme
+// on Windows. The browser is started apart from this process: it goes on when this run ends,
+// also when the run is in a job that ends all it holds. Only an address that
+// http_address_plain (os_http.h) takes is opened, so it stays one argument of the browser's
+// command line, whatever the command made of it. False when the address is refused, there is
+// no desktop or nothing could be started.
+bool platform_open_address(const std::string& address);

@@ -29,7 +29,8 @@ long long address_space_bytes() {
   return std::atoll(text) * ::sysconf(_SC_PAGESIZE);
 }
 
-[[noreturn]] void run_copy(const std::function<std::string()>& work, long long memory_bytes, int parent, int out) {
+[[noreturn]] void run_copy(const apart_work__& work, const std::string& input, long long memory_bytes, int parent,
+                           int out) {
   // The copy goes when we go, and keeps no descriptor of ours (a listening socket) open.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(3);
@@ -44,7 +45,7 @@ long long address_space_bytes() {
   if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
   std::string result;
   try {
-    result = work();
+    result = work.work(input);
   } catch (...) {
     ::_exit(2);
   }
@@ -53,7 +54,10 @@ long long address_space_bytes() {
 
 }  // namespace
 
-bool platform_run_apart(const std::function<std::string()>& work, long long memory_bytes, int timeout_ms,
+// The copy is made by fork: it needs no main of its own.
+void platform_copy_main(int, char**, const std::vector<apart_work__>&) {}
+
+bool platform_run_apart(const apart_work__& work, const std::string& input, long long memory_bytes, int timeout_ms,
                         std::string& result) {
   result.clear();
   int pipe_fds[2] = {-1, -1};
@@ -62,7 +66,7 @@ bool platform_run_apart(const std::function<std::string()>& work, long long memo
   pid_t copy = ::fork();
   if (copy == 0) {
     ::close(pipe_fds[0]);
-    run_copy(work, memory_bytes, parent, pipe_fds[1]);
+    run_copy(work, input, memory_bytes, parent, pipe_fds[1]);
   }
   ::close(pipe_fds[1]);
   if (copy < 0) {

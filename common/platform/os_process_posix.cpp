@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os_http.h"
 #include "os_spawn_posix.h"
 
 extern char** environ;
@@ -271,3 +272,15 @@ void platform_hide_argument(char* argument) {
 }
 
 void platform_forget_environment(const char* name) { ::unsetenv(name); }
+
+// The system hands them over as they were given: UTF-8 wherever names are.
+void platform_utf8_arguments(int&, char**&) {}
+
+// In a session of its own (platform_start_detached), so nothing that ends this run's group
+// reaches it.
+bool platform_open_address(const std::string& address) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool desktop = (x11 && *x11) || (wayland && *wayland);
+  return desktop && http_address_plain(address) && platform_start_detached({"xdg-open", address}, "", false) > 0;
+}

@@ -1,10 +1,12 @@
 // Child processes on Windows: started directly with CreateProcessW (os_spawn_win32.h), never
 // through cmd.exe.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "os_process.h"
 #include "os_spawn_win32.h"
@@ -231,4 +233,22 @@ void platform_forget_environment(const char* name) {
   std::wstring wide = widen(name);
   SetEnvironmentVariableW(wide.c_str(), nullptr);
   _wputenv((wide + L"=").c_str());
+}
+
+// The C runtime's main got them in the ANSI code page, where a name outside it is "?"; the
+// wide command line holds them whole.
+void platform_utf8_arguments(int& argc, char**& argv) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> pointers;
+  if (pointers.empty()) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return;
+    for (int i = 0; i < count; ++i) texts.push_back(narrow(wide[i]));
+    LocalFree(wide);
+    for (std::string& text : texts) pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+  }
+  argc = static_cast<int>(pointers.size()) - 1;
+  argv = pointers.data();
 }

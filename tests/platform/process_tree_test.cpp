@@ -8,9 +8,7 @@
 #include <cstdlib>
 
 #include <algorithm>
-#include <functional>
 #include <sstream>
-#include <stdexcept>
 #include <filesystem>
 
 #include "os_files.h"
@@ -115,32 +113,6 @@ TEST(process_session, a_missing_program_is_no_session) {
   EXPECT_EQ(program.pid, -1);
   EXPECT_FALSE(platform_session_running(program));
   platform_end_session(program, 100);
-}
-
-TEST(process_apart, a_fault_in_the_work_costs_only_the_copy) {
-  constexpr long long budget = 64LL * 1024 * 1024;
-  struct row { const char* name; std::function<std::string()> work; bool whole; };
-  const row rows[] = {
-      {"answers", [] { return std::string(200000, 'x') + "end"; }, true},
-      {"crashes", []() -> std::string { std::raise(SIGSEGV); return "never"; }, false},
-      {"aborts", []() -> std::string { std::abort(); }, false},
-      {"throws", []() -> std::string { throw std::runtime_error("no"); }, false},
-      {"takes too much memory",
-       [] {
-         std::vector<std::string> blocks;
-         for (int i = 0; i < 64; ++i) blocks.emplace_back(8 * 1024 * 1024, 'x');
-         return std::string("never");
-       },
-       false},
-      {"never ends", []() -> std::string { while (true) pause(); }, false},
-  };
-  for (const row& r : rows) {
-    std::string result = "stale";
-    EXPECT_EQ(platform_run_apart(r.work, budget, 2000, result), r.whole) << r.name;
-    EXPECT_EQ(result, r.whole ? std::string(200000, 'x') + "end" : "") << r.name;
-  }
-  // Nothing of the copies is left, and this process took none of their faults.
-  EXPECT_TRUE(platform_descendants(platform_process_id()).empty());
 }
 
 TEST(process_tree, nothing_started_from_a_missing_program) {

@@ -1,6 +1,6 @@
 // What the Windows tests start: a program that does one thing, named by its first argument,
 // and reports on standard output.
-//   args ...          each argument as it arrived (from the wide command line), one hex line each
+//   args ...          each argument as main has it once made UTF-8, one hex line each
 //   echo              standard input back on standard output
 //   streams           "out" on standard output, "err" on standard error
 //   exit N            ends with status N
@@ -17,9 +17,12 @@
 //   start-watcher F   starts "watch-parent F" detached, says its own id, ends after 1 s
 //   watch-parent F    writes its parent's id to F, then "then 0" once that reads 0
 //   console           the console in a terminal (console_in_tmux.sh)
+//   open ADDRESS      opens the address in the user's browser (platform_open_address)
+//   stand-in-browser F ADDRESS ...
+//                     what the tests register as the browser: writes its id and each argument
+//                     after F (in hex) to F, then waits 60 s
 #include <windows.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +34,9 @@
 #include "os_files.h"
 #include "os_process.h"
 #include "os_terminal.h"
+#include "os_utf16_win32.h"
 
 namespace {
-
-std::string narrow(const wchar_t* wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], n, nullptr, nullptr);
-  return text;
-}
 
 void say(const std::string& line) { std::cout << line << "\n" << std::flush; }
 
@@ -82,11 +79,12 @@ int console_mode() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string mode = count > 1 ? narrow(wide[1]) : "";
+  platform_copy_main(argc, argv, {});
+  platform_utf8_arguments(argc, argv);
+  const int count = argc;
+  std::string mode = count > 1 ? argv[1] : "";
   if (mode == "args") {
-    for (int i = 2; i < count; ++i) say(hex(narrow(wide[i])));
+    for (int i = 2; i < count; ++i) say(hex(argv[i]));
   } else if (mode == "echo") {
     char buffer[4096];
     DWORD n = 0, written = 0;
@@ -97,17 +95,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fputs("err", stderr);
   } else if (mode == "exit" && count > 2) {
-    return _wtoi(wide[2]);
+    return std::atoi(argv[2]);
   } else if (mode == "output-line" && count > 2) {
-    return platform_write_output_line(narrow(wide[2])) ? 0 : 1;
+    return platform_write_output_line(argv[2]) ? 0 : 1;
   } else if (mode == "cwd") {
     say(platform_current_directory());
   } else if (mode == "env" && count > 2) {
-    const char* value = std::getenv(narrow(wide[2]).c_str());
+    const char* value = std::getenv(argv[2]);
     say(value ? value : "<unset>");
-  } else if (mode == "hide" && argc > 2) {
+  } else if (mode == "hide" && count > 2) {
     platform_hide_argument(argv[2]);
-    say(narrow(GetCommandLineW()));
+    say(narrow(std::wstring(GetCommandLineW())));
     say(GetCommandLineA());
   } else if (mode == "pipes") {
     std::string line;
@@ -117,7 +115,7 @@ int main(int argc, char** argv) {
     std::string answer = "got: " + line + (note ? std::string(" ") + note : std::string()) + "\n";
     _write(4, answer.data(), static_cast<unsigned>(answer.size()));
   } else if (mode == "sleep" && count > 2) {
-    Sleep(static_cast<DWORD>(_wtoi(wide[2])));
+    Sleep(static_cast<DWORD>(std::atoi(argv[2])));
   } else if (mode == "orphan") {
     say(std::to_string(platform_start_detached({platform_exe_path(), "sleep", "60000"}, "", false)));
   } else if (mode == "job-parent") {
@@ -129,16 +127,23 @@ int main(int argc, char** argv) {
     say("ready");
     say(platform_wait_stop_signal(20000) ? "stopped" : "timeout");
   } else if (mode == "start-watcher" && count > 2) {
-    platform_start_detached({platform_exe_path(), "watch-parent", narrow(wide[2])}, "", false);
+    platform_start_detached({platform_exe_path(), "watch-parent", argv[2]}, "", false);
     say(std::to_string(platform_process_id()));
     Sleep(1000);
   } else if (mode == "watch-parent" && count > 2) {
     std::string report = "first " + std::to_string(platform_parent_process_id()) + "\n";
     for (int i = 0; i < 200 && platform_parent_process_id() != 0; ++i) Sleep(50);
     if (platform_parent_process_id() == 0) report += "then 0\n";
-    platform_replace_file(narrow(wide[2]), report);
+    platform_replace_file(argv[2], report);
   } else if (mode == "console") {
     return console_mode();
+  } else if (mode == "open" && count > 2) {
+    return platform_open_address(argv[2]) ? 0 : 1;
+  } else if (mode == "stand-in-browser" && count > 2) {
+    std::string record = std::to_string(platform_process_id()) + "\n";
+    for (int i = 3; i < count; ++i) record += hex(argv[i]) + "\n";
+    platform_replace_file(argv[2], record);
+    Sleep(60000);
   } else {
     return 64;
   }

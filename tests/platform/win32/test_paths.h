@@ -1,5 +1,6 @@
 // Where the Windows tests find their helper program, and a fresh folder per test.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,6 @@ std::wstring wide_of(const std::string& text);
 std::string read_whole_file(const std::string& path);
 // Names in the folder as the system holds them (UTF-16, given as UTF-8), "." and ".." left out.
 std::vector<std::string> names_in(const std::string& folder);
+
+// Whether check comes true within timeout_ms, asked every 50 ms.
+bool eventually(const std::function<bool()>& check, int timeout_ms);

@@ -4,6 +4,11 @@
 
 #include "test_system.h"
 
+bool memory_bound_enforced() {
+  // wine's own function: there, a job's limits are kept but not enforced.
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+}
+
 std::string raw_exchange(int port, const std::string& bytes, int timeout_ms, const std::string& enough) {
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return "";
