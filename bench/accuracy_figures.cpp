@@ -7,7 +7,6 @@
 // acceptable alternate as right too. With tracklift's LOG (fakeweb --log), also the requests
 // per track by road: the run is sequential, so the log splits into tracks, each searched track
 // beginning with its first album search (a second follows the Spotify ISRC search).
-#include <json/json.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "json_read.h"
 
 namespace {
 
@@ -67,26 +68,30 @@ struct names__ {
   }
 };
 
-names__ names_of(const Json::Value& catalogue, bool deezer) {
+names__ names_of(const json_value& catalogue, bool deezer) {
   names__ n;
-  for (const Json::Value& album : catalogue["spotify"]["albums"])
-    for (const Json::Value& track : album["tracks"])
-      n.spotify_by_track[track["id"].asString()] = {track["name"].asString(), album["name"].asString(),
-                                                    album["release_date"].asString().substr(0, 4)};
+  for (const json_value& album : json_elements(json_member(json_member(catalogue, "spotify"), "albums")))
+    for (const json_value& track : json_elements(json_member(album, "tracks")))
+      n.spotify_by_track[json_text(json_member(track, "id"))] = {
+          json_text(json_member(track, "name")), json_text(json_member(album, "name")),
+          json_text(json_member(album, "release_date")).substr(0, 4)};
   if (deezer) {
-    for (const Json::Value& album : catalogue["deezer"]["albums"])
-      for (const Json::Value& track : album["tracks"]) {
-        std::string link = track.isMember("link") ? track["link"].asString()
-                                                  : "https://www.deezer.com/track/" + track["id"].asString();
-        n.by_link[link] = {track["title"].asString(), album["title"].asString(),
-                           album["release_date"].asString().substr(0, 4)};
+    for (const json_value& album : json_elements(json_member(json_member(catalogue, "deezer"), "albums")))
+      for (const json_value& track : json_elements(json_member(album, "tracks"))) {
+        std::string link = track.contains("link")
+                               ? json_text(json_member(track, "link"))
+                               : "https://www.deezer.com/track/" + json_text(json_member(track, "id"));
+        n.by_link[link] = {json_text(json_member(track, "title")), json_text(json_member(album, "title")),
+                           json_text(json_member(album, "release_date")).substr(0, 4)};
       }
   } else {
-    for (const Json::Value& album : catalogue["jiosaavn"]["albums"])
-      for (const Json::Value& song : album["songs"]) {
-        std::string date = song.isMember("release_date") ? song["release_date"].asString() : album["year"].asString();
-        n.by_link["https://www.jiosaavn.com/song/" + song["slug"].asString() + "/" + song["token"].asString()] = {
-            song["song"].asString(), album["title"].asString(), date.substr(0, 4)};
+    for (const json_value& album : json_elements(json_member(json_member(catalogue, "jiosaavn"), "albums")))
+      for (const json_value& song : json_elements(json_member(album, "songs"))) {
+        std::string date = song.contains("release_date") ? json_text(json_member(song, "release_date"))
+                                                         : json_text(json_member(album, "year"));
+        n.by_link["https://www.jiosaavn.com/song/" + json_text(json_member(song, "slug")) + "/" +
+                  json_text(json_member(song, "token"))] = {
+            json_text(json_member(song, "song")), json_text(json_member(album, "title")), date.substr(0, 4)};
       }
   }
   return n;
@@ -171,18 +176,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool deezer = program == "songhop";
-  Json::Value catalogue;
-  std::ifstream in(argv[2]);
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  if (!Json::parseFromStream(builder, in, &catalogue, &errors)) {
+  json_value catalogue;
+  std::ifstream in(argv[2], std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in || !str2json(text.str(), catalogue, nullptr)) {
     std::fprintf(stderr, "accuracy_figures: %s does not parse\n", argv[2]);
     return 1;
   }
-  const Json::Value& part = catalogue[deezer ? "deezer" : "jiosaavn"];
-  const Json::Value& truth = part["truth"];
-  const Json::Value& alternates = part["alternates"];
-  const Json::Value& causes = part["causes"];
+  const json_value& part = json_member(catalogue, deezer ? "deezer" : "jiosaavn");
+  const json_value& truth = json_member(part, "truth");
+  const json_value& alternates = json_member(part, "alternates");
+  const json_value& causes = json_member(part, "causes");
   const names__ names = names_of(catalogue, deezer);
 
   // Each entry: the link made (empty: none) and what the truth says of it.
@@ -191,9 +196,10 @@ int main(int argc, char** argv) {
     outcome__ o;
     o.track = after_last_slash(spotify_link);
     o.made = made;
-    const Json::Value& want = truth[o.track];
-    if (want.isString()) o.truth = want.asString();
-    for (const Json::Value& c : causes[o.track]) o.causes.push_back(c.asString());
+    const json_value& want = json_member(truth, o.track.c_str());
+    if (want.is_string()) o.truth = json_text(want);
+    for (const json_value& c : json_elements(json_member(causes, o.track.c_str())))
+      o.causes.push_back(json_text(c));
     if (o.causes.empty()) o.causes.push_back("none of these");
     outcomes.push_back(o);
   };
@@ -206,8 +212,8 @@ int main(int argc, char** argv) {
   auto acceptable = [&](const outcome__& o) {
     if (o.made.empty()) return false;
     if (o.made == o.truth) return true;
-    for (const Json::Value& a : alternates[o.track])
-      if (a.asString() == o.made) return true;
+    for (const json_value& a : json_elements(json_member(alternates, o.track.c_str())))
+      if (json_text(a) == o.made) return true;
     return false;
   };
 

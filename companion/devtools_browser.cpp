@@ -5,6 +5,7 @@
 
 #include "files.h"
 #include "json_read.h"
+#include "json_write.h"
 #include "os_files.h"
 #include "os_process.h"
 #include "web_request.h"
@@ -21,12 +22,6 @@ constexpr int send_ms = 5000;
 int ms_left(clock_type::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
-}
-
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
 }
 
 // The browser's last words, kept short, for the reason of a failed start.
@@ -90,7 +85,7 @@ bool devtools_browser::start(const std::string& program, const std::string& fold
     stop(0);
     return false;
   }
-  devtools_reply__ version = call("Browser.getVersion", Json::Value(Json::objectValue), "", timeout_ms);
+  devtools_reply__ version = call("Browser.getVersion", json_value::object(), "", timeout_ms);
   if (!version.answered) {
     error = gone_ ? "the browser ended at its start: " + log_tail(log_file)
                   : "the browser did not answer within " + std::to_string(timeout_ms / 1000) + " s";
@@ -103,14 +98,14 @@ bool devtools_browser::start(const std::string& program, const std::string& fold
 void devtools_browser::stop(int grace_ms) {
   if (process_.pid > 0) {
     if (!gone_ && grace_ms > 0) {
-      Json::Value close;
+      json_value close;
       close["id"] = ++last_id_;
       close["method"] = "Browser.close";
-      close["params"] = Json::Value(Json::objectValue);
+      close["params"] = json_value::object();
       send(close, grace_ms);
       // Its end closes the pipe; the process stays uncollected until it is ended below.
       const auto deadline = clock_type::now() + std::chrono::milliseconds(grace_ms);
-      Json::Value ignored;
+      json_value ignored;
       while (!gone_ && ms_left(deadline) > 0) next_message(ms_left(deadline), ignored);
     }
     platform_end_process_tree(process_.pid, 1000);
@@ -128,20 +123,21 @@ void devtools_browser::stop(int grace_ms) {
   folder_.clear();
 }
 
-bool devtools_browser::send(const Json::Value& message, int timeout_ms) {
+bool devtools_browser::send(const json_value& message, int timeout_ms) {
   if (!running()) return false;
-  if (!platform_pipe_write(process_.to_program, compact(message) + '\0', timeout_ms)) gone_ = true;
+  if (!platform_pipe_write(process_.to_program, json_written(message, json_layout::ascii) + '\0', timeout_ms))
+    gone_ = true;
   return !gone_;
 }
 
-bool devtools_browser::next_message(int timeout_ms, Json::Value& message) {
+bool devtools_browser::next_message(int timeout_ms, json_value& message) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
   while (running()) {
     std::size_t end = inbox_.find('\0');
     if (end != std::string::npos) {
       std::string text = inbox_.substr(0, end);
       inbox_.erase(0, end + 1);
-      if (!str2json(text, message, nullptr) || !message.isObject()) continue;
+      if (!str2json(text, message, nullptr) || !message.is_object()) continue;
       take_event(message);
       return true;
     }
@@ -156,13 +152,13 @@ bool devtools_browser::next_message(int timeout_ms, Json::Value& message) {
   return false;
 }
 
-void devtools_browser::take_event(const Json::Value& message) {
+void devtools_browser::take_event(const json_value& message) {
   const std::string method = json_text(json_member(message, "method"));
   if (method.empty()) return;
   const std::string session = json_text(json_member(message, "sessionId"));
   if (method == "Page.javascriptDialogOpening") {
     // A page that leaves would be let go; any other dialog is dismissed.
-    Json::Value answer;
+    json_value answer;
     answer["id"] = ++last_id_;
     answer["method"] = "Page.handleJavaScriptDialog";
     answer["params"]["accept"] = json_text(json_member(json_member(message, "params"), "type")) == "beforeunload";
@@ -173,11 +169,11 @@ void devtools_browser::take_event(const Json::Value& message) {
   events_.insert({session, method});
 }
 
-devtools_reply__ devtools_browser::call(const std::string& method, const Json::Value& params,
+devtools_reply__ devtools_browser::call(const std::string& method, const json_value& params,
                                         const std::string& session, int timeout_ms) {
   devtools_reply__ reply;
   const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-  Json::Value message;
+  json_value message;
   const int id = ++last_id_;
   message["id"] = id;
   message["method"] = method;
@@ -187,14 +183,14 @@ devtools_reply__ devtools_browser::call(const std::string& method, const Json::V
     reply.error = "the browser is gone";
     return reply;
   }
-  Json::Value answer;
+  json_value answer;
   while (next_message(ms_left(deadline), answer)) {
-    if (!answer.isMember("id") || json_int(json_member(answer, "id")) != id) continue;
+    if (!answer.contains("id") || json_int(json_member(answer, "id")) != id) continue;
     reply.answered = true;
     reply.result = json_member(answer, "result");
-    const Json::Value& error = json_member(answer, "error");
-    if (!error.isNull()) reply.error = json_text(json_member(error, "message"));
-    if (!error.isNull() && reply.error.empty()) reply.error = "the browser refused " + method;
+    const json_value& error = json_member(answer, "error");
+    if (!error.is_null()) reply.error = json_text(json_member(error, "message"));
+    if (!error.is_null() && reply.error.empty()) reply.error = "the browser refused " + method;
     return reply;
   }
   reply.error = gone_ ? "the browser is gone" : method + " got no answer within " + std::to_string(timeout_ms) + " ms";
@@ -203,7 +199,7 @@ devtools_reply__ devtools_browser::call(const std::string& method, const Json::V
 
 bool devtools_browser::wait_event(const std::string& method, const std::string& session, int timeout_ms) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-  Json::Value ignored;
+  json_value ignored;
   while (!events_.count({session, method})) {
     if (!next_message(ms_left(deadline), ignored)) return events_.count({session, method}) > 0;
   }
@@ -212,7 +208,7 @@ bool devtools_browser::wait_event(const std::string& method, const std::string& 
 
 bool devtools_browser::open_page(int timeout_ms, devtools_page__& page, std::string& error) {
   page = devtools_page__();
-  Json::Value blank;
+  json_value blank;
   blank["url"] = "about:blank";
   devtools_reply__ made = call("Target.createTarget", blank, "", timeout_ms);
   page.target = json_text(json_member(made.result, "targetId"));
@@ -220,13 +216,13 @@ bool devtools_browser::open_page(int timeout_ms, devtools_page__& page, std::str
     error = made.error.empty() ? "the browser opened no tab" : made.error;
     return false;
   }
-  Json::Value attach;
+  json_value attach;
   attach["targetId"] = page.target;
   attach["flatten"] = true;
   devtools_reply__ attached = call("Target.attachToTarget", attach, "", timeout_ms);
   page.session = json_text(json_member(attached.result, "sessionId"));
   devtools_reply__ enabled;
-  if (!page.session.empty()) enabled = call("Page.enable", Json::Value(Json::objectValue), page.session, timeout_ms);
+  if (!page.session.empty()) enabled = call("Page.enable", json_value::object(), page.session, timeout_ms);
   if (page.session.empty() || !enabled.error.empty()) {
     error = !attached.error.empty() ? attached.error : enabled.error.empty() ? "the tab took no commands" : enabled.error;
     close_page(page, timeout_ms);
@@ -239,20 +235,20 @@ bool devtools_browser::close_page(const devtools_page__& page, int timeout_ms) {
   if (page.target.empty()) return true;
   for (auto seen = events_.begin(); seen != events_.end();)
     seen = seen->first == page.session && !page.session.empty() ? events_.erase(seen) : std::next(seen);
-  Json::Value close;
+  json_value close;
   close["targetId"] = page.target;
   return call("Target.closeTarget", close, "", timeout_ms).answered;
 }
 
 devtools_reply__ devtools_browser::evaluate(const devtools_page__& page, const std::string& expression,
                                             int timeout_ms) {
-  Json::Value run;
+  json_value run;
   run["expression"] = expression;
   run["awaitPromise"] = true;
   run["returnByValue"] = true;
   devtools_reply__ reply = call("Runtime.evaluate", run, page.session, timeout_ms);
-  const Json::Value& thrown = json_member(reply.result, "exceptionDetails");
-  if (reply.error.empty() && !thrown.isNull()) {
+  const json_value& thrown = json_member(reply.result, "exceptionDetails");
+  if (reply.error.empty() && !thrown.is_null()) {
     std::string text = json_text(json_member(json_member(thrown, "exception"), "description"));
     reply.error = "the script failed: " + (text.empty() ? json_text(json_member(thrown, "text")) : text);
   }

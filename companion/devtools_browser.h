@@ -4,13 +4,13 @@
 // other user of the machine, can reach it. Dialogs that a page opens are dismissed at once:
 // nobody is there to answer them.
 #pragma once
-#include <json/json.h>
 
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "json_read.h"
 #include "os_piped_process.h"
 
 // How the browser is started: headless, on the pipe, with a profile in folder, no
@@ -21,7 +21,7 @@ std::vector<std::string> devtools_browser_arguments(const std::string& program, 
 
 struct devtools_reply__ {
   bool answered = false;  // false: no answer within the time given, or the browser is gone
-  Json::Value result;     // the answer's "result"
+  json_value result;      // the answer's "result"
   std::string error;      // empty on success; else the browser's message or what went wrong
 };
 
@@ -55,7 +55,7 @@ class devtools_browser {
 
   // Sends method with params, to a page's session when one is given, and waits at most
   // timeout_ms for the answer.
-  devtools_reply__ call(const std::string& method, const Json::Value& params, const std::string& session,
+  devtools_reply__ call(const std::string& method, const json_value& params, const std::string& session,
                         int timeout_ms);
   // Waits at most timeout_ms for the event method from session; one that came since the
   // page was opened counts.
@@ -70,11 +70,11 @@ class devtools_browser {
   devtools_reply__ evaluate(const devtools_page__& page, const std::string& expression, int timeout_ms);
 
  private:
-  bool send(const Json::Value& message, int timeout_ms);
+  bool send(const json_value& message, int timeout_ms);
   // The next whole message, waited for at most timeout_ms; false when none came or the
   // browser is gone. Events are noted (and dialogs answered) on the way.
-  bool next_message(int timeout_ms, Json::Value& message);
-  void take_event(const Json::Value& message);
+  bool next_message(int timeout_ms, json_value& message);
+  void take_event(const json_value& message);
 
   piped_process__ process_;
   std::string folder_;

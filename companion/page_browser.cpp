@@ -67,7 +67,7 @@ page_outcome page_browser::load(const std::string& address, std::string& html, s
   // A page that keeps the browser from answering has not settled: its browser goes.
   bool settled = true;
   const auto load_deadline = clock_type::now() + std::chrono::milliseconds(wait);
-  Json::Value go;
+  json_value go;
   go["url"] = address;
   devtools_reply__ navigated = browser_.call("Page.navigate", go, page.session, wait);
   std::string net_error = json_text(json_member(navigated.result, "errorText"));
@@ -79,7 +79,7 @@ page_outcome page_browser::load(const std::string& address, std::string& html, s
   } else {
     // A page still loading at the bound is stopped and read as it stands.
     if (!browser_.wait_event("Page.loadEventFired", page.session, ms_left(load_deadline)))
-      settled = browser_.call("Page.stopLoading", Json::Value(Json::objectValue), page.session, answer_ms).answered;
+      settled = browser_.call("Page.stopLoading", json_value::object(), page.session, answer_ms).answered;
     // The bound again for the list, from the load on: a browser's first page can take a
     // few seconds to load by itself.
     devtools_reply__ built;
@@ -103,8 +103,8 @@ page_outcome page_browser::load(const std::string& address, std::string& html, s
     } else if (state == "bound") {
       outcome = page_outcome::never_built;
       error = "the page built neither its album list nor a \"no results\" notice within " + bound;
-    } else if (source.result.isString()) {
-      html = source.result.asString();
+    } else if (source.result.is_string()) {
+      html = json_text(source.result);
       outcome = page_outcome::rendered;
     } else {
       error = !source.error.empty() ? source.error : state.empty() ? "the page gave no answer" : "the browser gave no page";

@@ -1,11 +1,8 @@
 #include "answer.h"
 
-void answer_json(httplib::Response& res, int status, const Json::Value& body, json_style style) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = style == json_style::indented ? "  " : "";
-  writer["emitUTF8"] = style != json_style::escaped;
+void answer_json(httplib::Response& res, int status, const json_value& body, json_style style) {
   res.status = status;
-  res.set_content(Json::writeString(writer, body), "application/json; charset=utf-8");
+  res.set_content(written_json(body, style), "application/json; charset=utf-8");
 }
 
 std::string url_encode(const std::string& text) {

@@ -1,17 +1,14 @@
 // Writing JSON answers and reading query values, shared by the services.
 #pragma once
 #include <httplib.h>
-#include <json/json.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-// The Web API indents its answers; the accounts service writes them compact; Deezer writes
-// them compact with non-ASCII characters as \u escapes.
-enum class json_style { indented, compact, escaped };
+#include "fake_json.h"
 
-void answer_json(httplib::Response& res, int status, const Json::Value& body, json_style style);
+void answer_json(httplib::Response& res, int status, const json_value& body, json_style style);
 // Percent-encodes everything but unreserved characters, for addresses built into answers.
 std::string url_encode(const std::string& text);
 // Decodes %XX sequences; "+" and a "%" without two hex digits after it stay as they are.

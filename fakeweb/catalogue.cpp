@@ -15,7 +15,7 @@ namespace {
 // Reads members of one JSON object and remembers the first fault, with its place. The place
 // is spelled out only for a fault: catalogues of a million values load without it.
 struct reader__ {
-  const Json::Value& value;
+  const json_value& value;
   const reader__* parent;  // null for the whole catalogue
   const char* member;      // where this value sits in its parent
   int index;               // its index in that member's array, or -1
@@ -32,51 +32,51 @@ struct reader__ {
     return false;
   }
   bool text(const char* member, std::string& out, bool required) const {
-    const Json::Value& v = value[member];
-    if (v.isNull()) return required ? fail(member, "missing") : true;
-    if (!v.isString()) return fail(member, "must be a string");
-    out = v.asString();
+    const json_value& v = member_of(value, member);
+    if (v.is_null()) return required ? fail(member, "missing") : true;
+    if (!v.is_string()) return fail(member, "must be a string");
+    out = text_of(v);
     if (required && out.empty()) return fail(member, "must not be empty");
     return true;
   }
   bool number(const char* member, int& out, bool required) const {
-    const Json::Value& v = value[member];
-    if (v.isNull()) return required ? fail(member, "missing") : true;
-    if (!v.isInt()) return fail(member, "must be an integer");
-    out = v.asInt();
+    const json_value& v = member_of(value, member);
+    if (v.is_null()) return required ? fail(member, "missing") : true;
+    if (!is_int(v)) return fail(member, "must be an integer");
+    out = int_of(v);
     return true;
   }
   bool big_number(const char* member, long long& out) const {
-    const Json::Value& v = value[member];
-    if (v.isNull()) return fail(member, "missing");
-    if (!v.isInt64() || v.asInt64() <= 0) return fail(member, "must be a positive integer");
-    out = v.asInt64();
+    const json_value& v = member_of(value, member);
+    if (v.is_null()) return fail(member, "missing");
+    if (!v.is_number_integer() || v.get<long long>() <= 0) return fail(member, "must be a positive integer");
+    out = v.get<long long>();
     return true;
   }
   bool flag(const char* member, bool& out) const {
-    const Json::Value& v = value[member];
-    if (v.isNull()) return true;
-    if (!v.isBool()) return fail(member, "must be true or false");
-    out = v.asBool();
+    const json_value& v = member_of(value, member);
+    if (v.is_null()) return true;
+    if (!v.is_boolean()) return fail(member, "must be true or false");
+    out = v.get<bool>();
     return true;
   }
   // An optional array member; absent reads as empty.
-  bool array(const char* member, const Json::Value*& out) const {
-    static const Json::Value empty(Json::arrayValue);
-    const Json::Value& v = value[member];
-    if (v.isNull()) {
+  bool array(const char* member, const json_value*& out) const {
+    static const json_value empty = json_value::array();
+    const json_value& v = member_of(value, member);
+    if (v.is_null()) {
       out = &empty;
       return true;
     }
-    if (!v.isArray()) return fail(member, "must be an array");
+    if (!v.is_array()) return fail(member, "must be an array");
     out = &v;
     return true;
   }
   // An optional "cover" member: {"design": TEXT, "variant": NAME, "colour": "#RRGGBB"}.
   bool cover(cover__& out, bool& given) const {
-    given = value.isMember("cover");
+    given = value.contains("cover");
     if (!given) return true;
-    reader__ c{value["cover"], this, "cover", -1, error};
+    reader__ c{member_of(value, "cover"), this, "cover", -1, error};
     std::string variant = "same";
     std::string colour;
     if (!c.is_object() || !c.text("design", out.design, false) ||
@@ -92,11 +92,11 @@ struct reader__ {
     }
     return true;
   }
-  reader__ at(const char* name, Json::ArrayIndex i) const {
-    return {value[name][i], this, name, static_cast<int>(i), error};
+  reader__ at(const char* name, std::size_t i) const {
+    return {member_of(value, name)[i], this, name, static_cast<int>(i), error};
   }
-  reader__ child(const char* name) const { return {value[name], this, name, -1, error}; }
-  bool is_object() const { return value.isObject() ? true : fail("", "must be an object"); }
+  reader__ child(const char* name) const { return {member_of(value, name), this, name, -1, error}; }
+  bool is_object() const { return value.is_object() ? true : fail("", "must be an object"); }
 };
 
 std::string upper(std::string s) {
@@ -113,9 +113,9 @@ bool all_digits(const std::string& s) {
 
 bool read_spotify_artists(const reader__& r, const char* member,
                           std::vector<spotify_artist__>& out) {
-  const Json::Value* list = nullptr;
+  const json_value* list = nullptr;
   if (!r.array(member, list)) return false;
-  for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
+  for (std::size_t i = 0; i < list->size(); ++i) {
     reader__ a = r.at(member, i);
     spotify_artist__ artist;
     if (!a.is_object() || !a.text("id", artist.id, true) || !a.text("name", artist.name, true))
@@ -160,8 +160,8 @@ bool read_spotify_track(const reader__& r, std::size_t album_index, int position
 
 bool read_spotify_album(const reader__& r, catalogue__& c) {
   spotify_album__ a;
-  const Json::Value* images = nullptr;
-  const Json::Value* tracks = nullptr;
+  const json_value* images = nullptr;
+  const json_value* tracks = nullptr;
   if (!r.is_object() || !r.text("id", a.id, true) || !r.text("name", a.name, true) ||
       !r.text("album_type", a.album_type, false) || !r.text("upc", a.upc, false) ||
       !r.text("ean", a.ean, false) || !r.text("release_date", a.release_date, true) ||
@@ -176,7 +176,7 @@ bool read_spotify_album(const reader__& r, catalogue__& c) {
   if (!is_base62_id(a.id)) return r.fail("id", "must be a 22-character base62 id");
   if (a.artists.empty()) return r.fail("artists", "needs at least one artist");
   if (tracks->empty()) return r.fail("tracks", "needs at least one track");
-  for (Json::ArrayIndex i = 0; i < images->size(); ++i) {
+  for (std::size_t i = 0; i < images->size(); ++i) {
     reader__ ir = r.at("images", i);
     spotify_image__ image;
     if (!ir.is_object() || !ir.text("url", image.url, true) ||
@@ -194,7 +194,7 @@ bool read_spotify_album(const reader__& r, catalogue__& c) {
   if (a.label.empty()) a.label = a.artists[0].name;
   std::size_t index = c.albums.size();
   if (!c.album_by_id.emplace(a.id, index).second) return r.fail("id", "used twice");
-  for (Json::ArrayIndex i = 0; i < tracks->size(); ++i) {
+  for (std::size_t i = 0; i < tracks->size(); ++i) {
     a.tracks.push_back(c.tracks.size());
     if (!read_spotify_track(r.at("tracks", i), index, static_cast<int>(i) + 1, c)) return false;
   }
@@ -205,22 +205,22 @@ bool read_spotify_album(const reader__& r, catalogue__& c) {
 bool read_entry(const reader__& r, const std::string& default_added_at, catalogue__& c,
                 playlist_entry__& e) {
   e.added_at = default_added_at;
-  if (r.value.isNull()) {
+  if (r.value.is_null()) {
     e.kind = entry_kind::missing;
     return true;
   }
   std::string track_id;
-  if (r.value.isString()) {
-    track_id = r.value.asString();
+  if (r.value.is_string()) {
+    track_id = text_of(r.value);
   } else {
     if (!r.is_object() || !r.text("added_at", e.added_at, false)) return false;
-    if (r.value.isMember("local")) {
+    if (r.value.contains("local")) {
       reader__ l = r.child("local");
       e.kind = entry_kind::local;
       return l.is_object() && l.text("name", e.name, true) && l.text("artist", e.artist, false) &&
              l.text("album", e.album, false) && l.number("duration_ms", e.duration_ms, true);
     }
-    if (r.value.isMember("episode")) {
+    if (r.value.contains("episode")) {
       reader__ p = r.child("episode");
       e.kind = entry_kind::episode;
       if (!p.is_object() || !p.text("id", e.id, true) || !p.text("name", e.name, true) ||
@@ -235,7 +235,7 @@ bool read_entry(const reader__& r, const std::string& default_added_at, catalogu
       c.cover_by_path[spotify_cover_key(show_cover_address(e.album))] = {show_cover, 640};
       return true;
     }
-    if (r.value.isMember("missing")) {
+    if (r.value.contains("missing")) {
       e.kind = entry_kind::missing;
       return true;
     }
@@ -251,14 +251,14 @@ bool read_entry(const reader__& r, const std::string& default_added_at, catalogu
 bool read_playlist(const reader__& r, catalogue__& c) {
   spotify_playlist__ p;
   std::string added_at = "2025-01-01T12:00:00Z";
-  const Json::Value* entries = nullptr;
+  const json_value* entries = nullptr;
   p.owner_id = "fakeweb_user";
   p.owner_name = "fakeweb user";
   if (!r.is_object() || !r.text("id", p.id, true) || !r.text("name", p.name, true) ||
       !r.text("description", p.description, false) || !r.text("added_at", added_at, false) ||
       !r.array("entries", entries))
     return false;
-  if (r.value.isMember("owner")) {
+  if (r.value.contains("owner")) {
     reader__ o = r.child("owner");
     if (!o.is_object() || !o.text("id", p.owner_id, true) ||
         !o.text("display_name", p.owner_name, true))
@@ -266,7 +266,7 @@ bool read_playlist(const reader__& r, catalogue__& c) {
   }
   if (!is_base62_id(p.id)) return r.fail("id", "must be a 22-character base62 id");
   p.entries.resize(entries->size());
-  for (Json::ArrayIndex i = 0; i < entries->size(); ++i)
+  for (std::size_t i = 0; i < entries->size(); ++i)
     if (!read_entry(r.at("entries", i), added_at, c, p.entries[i])) return false;
   if (!c.playlist_by_id.emplace(p.id, c.playlists.size()).second) return r.fail("id", "used twice");
   c.playlists.push_back(std::move(p));
@@ -290,7 +290,7 @@ bool read_deezer_track(const reader__& r, const deezer_album__& album, std::size
       !r.number("disk_number", t.disk_number, false) || !r.number("rank", t.rank, false) ||
       !r.flag("explicit_lyrics", t.explicit_lyrics) || !r.flag("readable", t.readable))
     return false;
-  if (r.value.isMember("artist") && !read_deezer_artist(r.child("artist"), t.artist)) return false;
+  if (r.value.contains("artist") && !read_deezer_artist(r.child("artist"), t.artist)) return false;
   if (t.link.empty()) t.link = "https://www.deezer.com/track/" + std::to_string(t.id);
   if (t.rank == 0) t.rank = 100000 + static_cast<int>(hash_of(std::to_string(t.id)) % 800000);
   if (!c.deezer_track_by_id.emplace(t.id, c.deezer_tracks.size()).second)
@@ -304,7 +304,7 @@ bool read_deezer_track(const reader__& r, const deezer_album__& album, std::size
 
 bool read_deezer_album(const reader__& r, catalogue__& c) {
   deezer_album__ a;
-  const Json::Value* tracks = nullptr;
+  const json_value* tracks = nullptr;
   if (!r.is_object() || !r.big_number("id", a.id) || !r.text("title", a.title, true) ||
       !r.text("upc", a.upc, false) || !r.text("link", a.link, false) ||
       !r.text("release_date", a.release_date, true) ||
@@ -322,7 +322,7 @@ bool read_deezer_album(const reader__& r, catalogue__& c) {
   if (!c.deezer_album_by_id.emplace(a.id, index).second) return r.fail("id", "used twice");
   if (!a.upc.empty() && !c.deezer_album_by_upc.emplace(a.upc, index).second)
     return r.fail("upc", "used twice");
-  for (Json::ArrayIndex i = 0; i < tracks->size(); ++i) {
+  for (std::size_t i = 0; i < tracks->size(); ++i) {
     a.tracks.push_back(c.deezer_tracks.size());
     if (!read_deezer_track(r.at("tracks", i), a, index, static_cast<int>(i) + 1, c)) return false;
   }
@@ -332,13 +332,13 @@ bool read_deezer_album(const reader__& r, catalogue__& c) {
 
 // "m:ss" style text as served; a number of seconds is written that way.
 bool read_duration(const reader__& r, std::string& out) {
-  const Json::Value& v = r.value["duration"];
-  if (v.isString()) {
-    out = v.asString();
+  const json_value& v = member_of(r.value, "duration");
+  if (v.is_string()) {
+    out = text_of(v);
     return !out.empty() || r.fail("duration", "must not be empty");
   }
-  if (!v.isInt() || v.asInt() < 0) return r.fail("duration", "must be seconds or a text");
-  out = duration_text(v.asInt());
+  if (!is_int(v) || int_of(v) < 0) return r.fail("duration", "must be seconds or a text");
+  out = duration_text(int_of(v));
   return true;
 }
 
@@ -388,7 +388,7 @@ std::string default_cover_file(const jiosaavn_album__& a) {
 
 bool read_jiosaavn_album(const reader__& r, catalogue__& c) {
   jiosaavn_album__ a;
-  const Json::Value* songs = nullptr;
+  const json_value* songs = nullptr;
   std::string marker = "album_id";
   a.language = "Hindi";
   if (!r.is_object() || !r.text("id", a.id, true) || !r.text("title", a.title, true) ||
@@ -430,7 +430,7 @@ bool read_jiosaavn_album(const reader__& r, catalogue__& c) {
   if (!c.jiosaavn_album_by_id.emplace(a.id, index).second) return r.fail("id", "used twice");
   if (!c.jiosaavn_album_by_token.emplace(a.token, index).second)
     return r.fail("token", "used twice");
-  for (Json::ArrayIndex i = 0; i < songs->size(); ++i) {
+  for (std::size_t i = 0; i < songs->size(); ++i) {
     a.songs.push_back(c.jiosaavn_songs.size());
     if (!read_jiosaavn_song(r.at("songs", i), a, index, c)) return false;
   }
@@ -476,9 +476,9 @@ bool finish_jiosaavn(catalogue__& c, std::string& error) {
 
 bool read_list(const reader__& r, const char* member,
                bool (*read_one)(const reader__&, catalogue__&), catalogue__& c) {
-  const Json::Value* list = nullptr;
+  const json_value* list = nullptr;
   if (!r.array(member, list)) return false;
-  for (Json::ArrayIndex i = 0; i < list->size(); ++i)
+  for (std::size_t i = 0; i < list->size(); ++i)
     if (!read_one(r.at(member, i), c)) return false;
   return true;
 }
@@ -487,13 +487,13 @@ bool read_client(const reader__& r, catalogue__& c) {
   spotify_client__ client;
   if (!r.is_object() || !r.text("id", client.id, true) || !r.text("secret", client.secret, true))
     return false;
-  if (r.value.isMember("redirect_uris")) {
-    const Json::Value& uris = r.value["redirect_uris"];
-    if (!uris.isArray()) return r.fail("redirect_uris", "is not a list");
+  if (r.value.contains("redirect_uris")) {
+    const json_value& uris = member_of(r.value, "redirect_uris");
+    if (!uris.is_array()) return r.fail("redirect_uris", "is not a list");
     client.redirect_uris.clear();
-    for (const Json::Value& uri : uris) {
-      if (!uri.isString()) return r.fail("redirect_uris", "holds a value that is not a text");
-      client.redirect_uris.push_back(uri.asString());
+    for (const json_value& uri : uris) {
+      if (!uri.is_string()) return r.fail("redirect_uris", "holds a value that is not a text");
+      client.redirect_uris.push_back(text_of(uri));
     }
   }
   if (!c.client_by_id.emplace(client.id, c.clients.size()).second)
@@ -502,22 +502,22 @@ bool read_client(const reader__& r, catalogue__& c) {
   return true;
 }
 
-std::size_t count_tracks(const Json::Value& albums) {
+std::size_t count_tracks(const json_value& albums) {
   std::size_t n = 0;
-  if (albums.isArray())
-    for (const Json::Value& a : albums)
-      if (a.isObject() && a["tracks"].isArray()) n += a["tracks"].size();
+  if (albums.is_array())
+    for (const json_value& a : albums)
+      if (member_of(a, "tracks").is_array()) n += member_of(a, "tracks").size();
   return n;
 }
 
 // Large catalogues load much faster when nothing grows while it is read.
 void reserve(const reader__& spotify, const reader__& deezer, catalogue__& c) {
-  const Json::Value& albums = spotify.value["albums"];
-  const Json::Value& deezer_albums = deezer.value["albums"];
+  const json_value& albums = member_of(spotify.value, "albums");
+  const json_value& deezer_albums = member_of(deezer.value, "albums");
   std::size_t tracks = count_tracks(albums);
   std::size_t deezer_tracks = count_tracks(deezer_albums);
-  std::size_t album_count = albums.isArray() ? albums.size() : 0;
-  std::size_t deezer_album_count = deezer_albums.isArray() ? deezer_albums.size() : 0;
+  std::size_t album_count = albums.is_array() ? albums.size() : 0;
+  std::size_t deezer_album_count = deezer_albums.is_array() ? deezer_albums.size() : 0;
   c.albums.reserve(album_count);
   c.album_by_id.reserve(album_count);
   c.tracks.reserve(tracks);
@@ -544,7 +544,7 @@ bool is_base62_id(const std::string& id) {
   return true;
 }
 
-bool catalogue_from_json(const Json::Value& root, catalogue__& out, std::string& error) {
+bool catalogue_from_json(const json_value& root, catalogue__& out, std::string& error) {
   error.clear();
   out = catalogue__();
   reader__ top{root, nullptr, "", -1, &error};
@@ -554,7 +554,7 @@ bool catalogue_from_json(const Json::Value& root, catalogue__& out, std::string&
   reader__ jiosaavn = top.child("jiosaavn");
   if (!spotify.is_object() || !deezer.is_object()) return false;
   // The JioSaavn part came later: catalogues without one serve no JioSaavn album.
-  if (!jiosaavn.value.isNull() && !jiosaavn.is_object()) return false;
+  if (!jiosaavn.value.is_null() && !jiosaavn.is_object()) return false;
   reserve(spotify, deezer, out);
   // Albums first: playlists name their tracks.
   return read_list(spotify, "clients", read_client, out) &&
@@ -571,13 +571,11 @@ bool load_catalogue(const std::string& path, catalogue__& out, std::string& erro
     error = "cannot read " + path;
     return false;
   }
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> parser(builder.newCharReader());
-  Json::Value root;
-  std::string parse_error;
-  if (!parser->parse(content.data(), content.data() + content.size(), &root, &parse_error)) {
-    error = path + ": not JSON: " + parse_error;
+  json_value root;
+  try {
+    root = json_value::parse(content, nullptr, true, true);  // comments allowed
+  } catch (const json_value::exception& refused) {
+    error = path + ": not JSON: " + refused.what();
     return false;
   }
   if (!catalogue_from_json(root, out, error)) {

@@ -2,8 +2,6 @@
 // tracks, JioSaavn albums and songs, and every cover's picture, read from one JSON file
 // (format in README.md) and indexed for lookups.
 #pragma once
-#include <json/json.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "artwork.h"
+#include "fake_json.h"
 
 // Which made-up picture a cover shows (see artwork.h).
 struct cover__ {
@@ -206,7 +205,7 @@ struct catalogue__ {
 const std::vector<spotify_artist__>& track_artists(const catalogue__& c, const spotify_track__& t);
 
 // Fills the catalogue from its JSON form. False with a message naming the faulty member.
-bool catalogue_from_json(const Json::Value& root, catalogue__& out, std::string& error);
+bool catalogue_from_json(const json_value& root, catalogue__& out, std::string& error);
 // Reads and parses the file, then catalogue_from_json.
 bool load_catalogue(const std::string& path, catalogue__& out, std::string& error);
 

@@ -13,7 +13,7 @@ void no_data(httplib::Response& res) {
 }
 
 void not_found(httplib::Response& res) {
-  Json::Value v;
+  json_value v;
   v["error"] = "Not Found";
   answer_json(res, 404, v, json_style::escaped);
 }

@@ -16,7 +16,7 @@ std::string share_link(const std::string& link, const std::string& kind, long lo
 }
 
 // cover or picture, and the four sizes of it on the image server.
-void pictures(Json::Value& v, const std::string& member, const std::string& kind,
+void pictures(json_value& v, const std::string& member, const std::string& kind,
               const std::string& api_address, const std::string& md5) {
   v[member] = api_address;
   const char* sizes[][2] = {
@@ -27,28 +27,28 @@ void pictures(Json::Value& v, const std::string& member, const std::string& kind
 
 std::string album_md5(const deezer_album__& a) { return hex_digest("album" + id_text(a.id), 32); }
 
-Json::Value artist_summary(const deezer_artist__& a, const std::string& api) {
-  Json::Value v;
-  v["id"] = static_cast<Json::Int64>(a.id);
+json_value artist_summary(const deezer_artist__& a, const std::string& api) {
+  json_value v;
+  v["id"] = static_cast<std::int64_t>(a.id);
   v["name"] = a.name;
   v["tracklist"] = api + "/artist/" + id_text(a.id) + "/top?limit=50";
   v["type"] = "artist";
   return v;
 }
 
-Json::Value artist_full(const deezer_artist__& a, const std::string& api) {
-  Json::Value v = artist_summary(a, api);
+json_value artist_full(const deezer_artist__& a, const std::string& api) {
+  json_value v = artist_summary(a, api);
   v["link"] = web + "/artist/" + id_text(a.id);
-  v["share"] = share_link(v["link"].asString(), "artist", a.id);
+  v["share"] = share_link(text_of(member_of(v, "link")), "artist", a.id);
   pictures(v, "picture", "artist", api + "/artist/" + id_text(a.id) + "/image",
            hex_digest("artist" + id_text(a.id), 32));
   v["radio"] = true;
   return v;
 }
 
-Json::Value album_summary(const deezer_album__& a, const std::string& api) {
-  Json::Value v;
-  v["id"] = static_cast<Json::Int64>(a.id);
+json_value album_summary(const deezer_album__& a, const std::string& api) {
+  json_value v;
+  v["id"] = static_cast<std::int64_t>(a.id);
   v["title"] = a.title;
   v["tracklist"] = api + "/album/" + id_text(a.id) + "/tracks";
   v["type"] = "album";
@@ -62,9 +62,9 @@ std::string preview(const deezer_track__& t) {
 }
 
 // The members every track form shares.
-Json::Value track_common(const catalogue__& c, const deezer_track__& t, const std::string& api) {
-  Json::Value v;
-  v["id"] = static_cast<Json::Int64>(t.id);
+json_value track_common(const catalogue__& c, const deezer_track__& t, const std::string& api) {
+  json_value v;
+  v["id"] = static_cast<std::int64_t>(t.id);
   v["readable"] = t.readable;
   v["title"] = t.title;
   v["title_short"] = t.title;
@@ -84,17 +84,16 @@ Json::Value track_common(const catalogue__& c, const deezer_track__& t, const st
 
 }  // namespace
 
-Json::Value deezer_error(const std::string& type, const std::string& message, int code) {
-  Json::Value v;
+json_value deezer_error(const std::string& type, const std::string& message, int code) {
+  json_value v;
   v["error"]["type"] = type;
   v["error"]["message"] = message;
   v["error"]["code"] = code;
   return v;
 }
 
-Json::Value deezer_album_json(const catalogue__& c, const deezer_album__& a,
-                              const std::string& api) {
-  Json::Value v = album_summary(a, api);
+json_value deezer_album_json(const catalogue__& c, const deezer_album__& a, const std::string& api) {
+  json_value v = album_summary(a, api);
   std::string md5 = album_md5(a);
   v["upc"] = a.upc;
   v["link"] = a.link;
@@ -102,7 +101,7 @@ Json::Value deezer_album_json(const catalogue__& c, const deezer_album__& a,
   pictures(v, "cover", "cover", api + "/album/" + id_text(a.id) + "/image", md5);
   v["md5_image"] = md5;
   v["genre_id"] = a.genre_id;
-  v["genres"]["data"] = Json::Value(Json::arrayValue);
+  v["genres"]["data"] = json_value::array();
   v["label"] = a.label;
   v["nb_tracks"] = static_cast<int>(a.tracks.size());
   int duration = 0;
@@ -119,35 +118,35 @@ Json::Value deezer_album_json(const catalogue__& c, const deezer_album__& a,
   v["explicit_lyrics"] = explicit_lyrics;
   v["explicit_content_lyrics"] = explicit_lyrics ? 1 : 0;
   v["explicit_content_cover"] = 0;
-  Json::Value contributor = artist_full(a.artist, api);
+  json_value contributor = artist_full(a.artist, api);
   contributor["role"] = "Main";
-  v["contributors"].append(contributor);
+  v["contributors"].push_back(contributor);
   v["artist"] = artist_summary(a.artist, api);
   pictures(v["artist"], "picture", "artist", api + "/artist/" + id_text(a.artist.id) + "/image",
            hex_digest("artist" + id_text(a.artist.id), 32));
-  v["tracks"]["data"] = Json::Value(Json::arrayValue);
+  v["tracks"]["data"] = json_value::array();
   for (std::size_t i = 0; i < a.tracks.size() && i < 25; ++i) {
-    Json::Value t = track_common(c, c.deezer_tracks[a.tracks[i]], api);
+    json_value t = track_common(c, c.deezer_tracks[a.tracks[i]], api);
     t["album"] = album_summary(a, api);
-    v["tracks"]["data"].append(t);
+    v["tracks"]["data"].push_back(t);
   }
   return v;
 }
 
-Json::Value deezer_tracks_page(const catalogue__& c, const deezer_album__& a,
-                               const std::string& api, int index, int limit, bool limit_given) {
+json_value deezer_tracks_page(const catalogue__& c, const deezer_album__& a, const std::string& api,
+                              int index, int limit, bool limit_given) {
   int total = static_cast<int>(a.tracks.size());
   std::string address = api + "/album/" + id_text(a.id) + "/tracks?";
   if (limit_given) address += "limit=" + std::to_string(limit) + "&";
-  Json::Value v;
-  v["data"] = Json::Value(Json::arrayValue);
+  json_value v;
+  v["data"] = json_value::array();
   for (int i = index; i < total && i < index + limit; ++i) {
     const deezer_track__& t = c.deezer_tracks[a.tracks[i]];
-    Json::Value e = track_common(c, t, api);
+    json_value e = track_common(c, t, api);
     e["isrc"] = t.isrc;
     e["track_position"] = t.track_position;
     e["disk_number"] = t.disk_number;
-    v["data"].append(e);
+    v["data"].push_back(e);
   }
   v["total"] = total;
   if (index > 0) v["prev"] = address + "index=" + std::to_string(std::max(0, index - limit));
@@ -155,10 +154,9 @@ Json::Value deezer_tracks_page(const catalogue__& c, const deezer_album__& a,
   return v;
 }
 
-Json::Value deezer_track_json(const catalogue__& c, const deezer_track__& t,
-                              const std::string& api) {
+json_value deezer_track_json(const catalogue__& c, const deezer_track__& t, const std::string& api) {
   const deezer_album__& a = c.deezer_albums[t.album];
-  Json::Value v = track_common(c, t, api);
+  json_value v = track_common(c, t, api);
   v["isrc"] = t.isrc;
   v["share"] = share_link(t.link, "track", t.id);
   v["track_position"] = t.track_position;
@@ -166,11 +164,11 @@ Json::Value deezer_track_json(const catalogue__& c, const deezer_track__& t,
   v["release_date"] = a.release_date;
   v["bpm"] = 60 + static_cast<double>(hash_of("bpm" + id_text(t.id)) % 1200) / 10;
   v["gain"] = -static_cast<double>(hash_of("gain" + id_text(t.id)) % 150) / 10;
-  Json::Value contributor = artist_full(t.artist, api);
+  json_value contributor = artist_full(t.artist, api);
   contributor["role"] = "Main";
-  v["contributors"].append(contributor);
+  v["contributors"].push_back(contributor);
   v["artist"] = artist_full(t.artist, api);
-  Json::Value album = album_summary(a, api);
+  json_value album = album_summary(a, api);
   album["link"] = a.link;
   pictures(album, "cover", "cover", api + "/album/" + id_text(a.id) + "/image", album_md5(a));
   album["md5_image"] = album_md5(a);

@@ -65,22 +65,22 @@ bool parse_fields(const std::string& text, field_filter__& out) {
   return p.list(out) && p.at == text.size();
 }
 
-Json::Value apply_fields(const Json::Value& value, const field_filter__& filter) {
+json_value apply_fields(const json_value& value, const field_filter__& filter) {
   if (filter.everything) return value;
-  if (value.isArray()) {
-    Json::Value out(Json::arrayValue);
-    for (const Json::Value& element : value) out.append(apply_fields(element, filter));
+  if (value.is_array()) {
+    json_value out = json_value::array();
+    for (const json_value& element : value) out.push_back(apply_fields(element, filter));
     return out;
   }
-  if (!value.isObject()) return value;
-  Json::Value out(Json::objectValue);
+  if (!value.is_object()) return value;
+  json_value out = json_value::object();
   if (filter.keep.empty()) {
-    for (const std::string& member : value.getMemberNames())
-      if (!filter.drop.count(member)) out[member] = value[member];
+    for (const auto& member : value.items())
+      if (!filter.drop.count(member.key())) out[member.key()] = member.value();
     return out;
   }
   for (const auto& [member, below] : filter.keep)
-    if (value.isMember(member) && !filter.drop.count(member))
+    if (value.contains(member) && !filter.drop.count(member))
       out[member] = apply_fields(value[member], below);
   return out;
 }

@@ -2,11 +2,11 @@
 // objects (or of each object of the array) in "a", "a.b" for "a(b)", "!a" to leave a member
 // out. Members that are not named are dropped; names that match nothing are ignored.
 #pragma once
-#include <json/json.h>
-
 #include <map>
 #include <set>
 #include <string>
+
+#include "fake_json.h"
 
 struct field_filter__ {
   bool everything = true;                      // no filter below this point
@@ -16,4 +16,4 @@ struct field_filter__ {
 
 // False when the text is not a well-formed filter.
 bool parse_fields(const std::string& text, field_filter__& out);
-Json::Value apply_fields(const Json::Value& value, const field_filter__& filter);
+json_value apply_fields(const json_value& value, const field_filter__& filter);

@@ -3,13 +3,13 @@
 // Deezer and JioSaavn, with the ground truth of both services. The same entries and seed
 // always give the same catalogue.
 #pragma once
-#include <json/json.h>
-
 #include <string>
+
+#include "fake_json.h"
 
 // The catalogue in the JSON form that load_catalogue reads; playlist_id receives the id of
 // its playlist.
-Json::Value generate_catalogue(int entries, unsigned long long seed, std::string& playlist_id);
+json_value generate_catalogue(int entries, unsigned long long seed, std::string& playlist_id);
 
 // The client every catalogue made here (and the sample catalogue) accepts.
 extern const char* const demo_client_id;

@@ -14,14 +14,14 @@ void error_answer(httplib::Response& res, int status, const std::string& message
 
 void search_answer(server_state__& s, const httplib::Request& req, httplib::Response& res) {
   const std::string query = raw_query_value(req, "query");
-  Json::Value v;
+  json_value v;
   v["status"] = true;
   v["serverTime"] = server_time();
   v["searchQuery"] = query;
-  v["results"] = Json::Value(Json::arrayValue);
+  v["results"] = json_value::array();
   for (std::size_t i :
        search_jiosaavn_albums(s.catalogue, query, search_face::json_api, search_hits))
-    v["results"].append(jiosaavn_search_hit(s.catalogue, s.catalogue.jiosaavn_albums[i], s.base));
+    v["results"].push_back(jiosaavn_search_hit(s.catalogue, s.catalogue.jiosaavn_albums[i], s.base));
   answer_json(res, 200, v, json_style::compact);
 }
 

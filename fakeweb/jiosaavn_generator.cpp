@@ -53,14 +53,14 @@ std::string as_served(const std::string& text) {
 
 class jiosaavn_generator__ {
  public:
-  jiosaavn_generator__(Json::Value& catalogue, unsigned long long seed)
+  jiosaavn_generator__(json_value& catalogue, unsigned long long seed)
       : catalogue_(catalogue), r_{std::mt19937_64(seed ^ 0x5AA7A5AA7A5AA7ull)} {}
   void run();
 
  private:
-  Json::Value& catalogue_;
+  json_value& catalogue_;
   random_source__ r_;
-  Json::Value albums_{Json::arrayValue};
+  json_value albums_ = json_value::array();
   ground_truth__ truth_;
   // Every copy of a recording (by ISRC) on JioSaavn: a listener takes any of them.
   std::unordered_map<std::string, std::vector<std::string>> copies_;
@@ -73,7 +73,7 @@ class jiosaavn_generator__ {
   int next_album_ = 40000000;
   int next_song_ = 0;
   int compilations_ = 0;
-  Json::Value compilation_;
+  json_value compilation_;
   // The JioSaavn song of each recording on a film's album, for the film's singles.
   std::unordered_map<std::string, std::string> film_song_by_isrc_;
 
@@ -89,10 +89,10 @@ class jiosaavn_generator__ {
     return std::to_string(next_album_);
   }
   // The names as JioSaavn lists them: now and then written its own way.
-  std::string artist_names(const Json::Value& artists, const std::string& track_id = "") {
+  std::string artist_names(const json_value& artists, const std::string& track_id = "") {
     std::string names;
-    for (const Json::Value& a : artists) {
-      std::string name = a["name"].asString();
+    for (const json_value& a : artists) {
+      std::string name = text_of(member_of(a, "name"));
       std::string other = name_written_otherwise(name);
       if (other != name && r_.per_mille(500)) {
         name = other;
@@ -103,15 +103,16 @@ class jiosaavn_generator__ {
     return names;
   }
   // The picture a Spotify album shows: its own, or the one it shares with another release.
-  static Json::Value artwork_of(const Json::Value& spotify) {
-    Json::Value cover;
-    cover["design"] = spotify["cover"].isMember("design") ? spotify["cover"]["design"] : spotify["id"];
+  static json_value artwork_of(const json_value& spotify) {
+    json_value cover;
+    cover["design"] =
+        member_of(spotify, "cover").contains("design") ? spotify["cover"]["design"] : spotify["id"];
     cover["variant"] = "same";
     return cover;
   }
   // A JioSaavn album; songs are added by the caller.
-  Json::Value album(const std::string& title, const std::string& artists, const std::string& date) {
-    Json::Value a;
+  json_value album(const std::string& title, const std::string& artists, const std::string& date) {
+    json_value a;
     a["id"] = album_id();
     a["title"] = as_served(title);
     a["year"] = date.substr(0, 4);
@@ -121,56 +122,57 @@ class jiosaavn_generator__ {
     int marker = r_.below(100);
     if (marker >= 90) a["page_marker"] = marker < 97 ? "both" : marker < 99 ? "params" : "none";
     if (r_.per_mille(30)) a["site_search_only"] = true;
-    a["songs"] = Json::Value(Json::arrayValue);
+    a["songs"] = json_value::array();
     return a;
   }
   // The song's public link, for the truth.
-  static std::string link_of(const Json::Value& song) {
+  static std::string link_of(const json_value& song) {
     jiosaavn_song__ s;
-    s.slug = song["slug"].asString();
-    s.token = song["token"].asString();
+    s.slug = text_of(member_of(song, "slug"));
+    s.token = text_of(member_of(song, "token"));
     return jiosaavn_song_link(s);
   }
-  Json::Value song(const std::string& title, int seconds, const std::string& singers,
-                   const std::string& date) {
-    Json::Value s;
+  json_value song(const std::string& title, int seconds, const std::string& singers,
+                  const std::string& date) {
+    json_value s;
     s["id"] = song_id();
     s["song"] = as_served(title);
     s["duration"] = seconds;
     s["singers"] = singers;
     s["release_date"] = date;
     s["slug"] = slug_of(title);
-    s["token"] = token_of("generated song " + s["id"].asString(), 11);
+    s["token"] = token_of("generated song " + text_of(member_of(s, "id")), 11);
     return s;
   }
   // Another song with the same title, length, singers and date: one more copy of the
   // recording with this ISRC (none: a song no Spotify track is).
-  Json::Value copy(const Json::Value& song_json, const std::string& isrc) {
-    Json::Value s = song_json;
+  json_value copy(const json_value& song_json, const std::string& isrc) {
+    json_value s = song_json;
     s["id"] = song_id();
-    s["token"] = token_of("generated song " + s["id"].asString(), 11);
+    s["token"] = token_of("generated song " + text_of(member_of(s, "id")), 11);
     if (!isrc.empty()) copies_[isrc].push_back(link_of(s));
     return s;
   }
-  void causes(const Json::Value& spotify, const std::string& what) {
-    for (const Json::Value& track : spotify["tracks"]) truth_.cause(track["id"].asString(), what);
+  void causes(const json_value& spotify, const std::string& what) {
+    for (const json_value& track : member_of(spotify, "tracks"))
+      truth_.cause(text_of(member_of(track, "id")), what);
   }
-  std::string title_on_jiosaavn(const Json::Value& track, const std::string& film, const std::string& id);
-  Json::Value counterpart(Json::Value& spotify, const std::string& title, bool film);
-  Json::Value look_alike(const Json::Value& spotify, const std::string& title);
-  Json::Value edition(const Json::Value& spotify, const Json::Value& counterpart_album);
-  std::vector<Json::Value> dubs(const Json::Value& spotify, const std::string& title);
-  void add_to_compilation(Json::Value song);
-  void spotify_causes(const Json::Value& spotify_albums);
-  void resolve_truth(const Json::Value& spotify_albums);
+  std::string title_on_jiosaavn(const json_value& track, const std::string& film, const std::string& id);
+  json_value counterpart(json_value& spotify, const std::string& title, bool film);
+  json_value look_alike(const json_value& spotify, const std::string& title);
+  json_value edition(const json_value& spotify, const json_value& counterpart_album);
+  std::vector<json_value> dubs(const json_value& spotify, const std::string& title);
+  void add_to_compilation(json_value song);
+  void spotify_causes(const json_value& spotify_albums);
+  void resolve_truth(const json_value& spotify_albums);
 };
 
 // How JioSaavn titles a Spotify track: often without its guest, now and then written its
 // own way ("and" for "&", no accents), a Hindi word spelt otherwise, a film's song with the
 // film named.
-std::string jiosaavn_generator__::title_on_jiosaavn(const Json::Value& track, const std::string& film,
-                                                     const std::string& id) {
-  std::string name = track["name"].asString();
+std::string jiosaavn_generator__::title_on_jiosaavn(const json_value& track, const std::string& film,
+                                                    const std::string& id) {
+  std::string name = text_of(member_of(track, "name"));
   std::size_t guest = name.find(" (feat. ");
   if (guest != std::string::npos && r_.per_mille(700)) {
     name.erase(guest, name.find(')', guest) + 1 - guest);
@@ -198,62 +200,63 @@ std::string jiosaavn_generator__::title_on_jiosaavn(const Json::Value& track, co
 // The same album on JioSaavn: most songs, lengths near Spotify's, singers mostly the same,
 // titles as JioSaavn writes them; now and then a year off, a radio edit in a song's place, or
 // another version of a song beside it. Null when none of its songs is there.
-Json::Value jiosaavn_generator__::counterpart(Json::Value& spotify, const std::string& title, bool film) {
-  std::string date = full_date(spotify["release_date"].asString());
+json_value jiosaavn_generator__::counterpart(json_value& spotify, const std::string& title, bool film) {
+  std::string date = full_date(text_of(member_of(spotify, "release_date")));
   if (r_.per_mille(60)) {
     date = std::to_string(std::stoi(date.substr(0, 4)) + (r_.per_mille(500) ? 1 : -1)) + date.substr(4);
     causes(spotify, "its counterpart dated a year off");
   }
-  Json::Value a = album(title, artist_names(spotify["artists"]), date);
+  json_value a = album(title, artist_names(member_of(spotify, "artists")), date);
   // Now and then the service adds a line of text to the cover (never to a plain one).
-  if (!spotify.isMember("cover") && r_.per_mille(120)) {
+  if (!spotify.contains("cover") && r_.per_mille(120)) {
     a["cover"]["design"] = spotify["id"];
     a["cover"]["variant"] = "text";
     causes(spotify, "a line of text on the cover");
   }
-  if (a.isMember("site_search_only")) causes(spotify, "found by the site search only");
-  if (a.get("page_marker", "").asString() == "none") causes(spotify, "album page without an id");
-  for (const Json::Value& track : spotify["tracks"]) {
-    const std::string id = track["id"].asString();
-    const std::string isrc = track["isrc"].asString();
+  if (a.contains("site_search_only")) causes(spotify, "found by the site search only");
+  if (text_of(member_of(a, "page_marker")) == "none") causes(spotify, "album page without an id");
+  for (const json_value& track : member_of(spotify, "tracks")) {
+    const std::string id = text_of(member_of(track, "id"));
+    const std::string isrc = text_of(member_of(track, "isrc"));
     if (r_.per_mille(80)) {
       truth_.none(id);  // a song JioSaavn lacks
       truth_.cause(id, "song not on the album's counterpart");
       continue;
     }
-    int seconds = track["duration_ms"].asInt() / 1000;
+    int seconds = int_of(member_of(track, "duration_ms")) / 1000;
     int offset = r_.below(100);
     if (offset >= 70) {
       int size = offset < 92 ? r_.between(1, 2) : offset < 98 ? r_.between(3, 4) : r_.between(5, 8);
       seconds += r_.per_mille(500) ? size : -size;
       truth_.cause(id, size <= 4 ? "length off by 1-4 s" : "length off by 5-8 s");
     }
-    const Json::Value& artists = track.isMember("artists") ? track["artists"] : spotify["artists"];
+    const json_value& artists =
+        track.contains("artists") ? member_of(track, "artists") : member_of(spotify, "artists");
     std::string singers = artist_names(artists, id);
     if (r_.per_mille(80)) {
       singers += std::string(", ") + r_.pick(other_singers);
       truth_.cause(id, "an extra singer");
     } else if (artists.size() > 1 && r_.per_mille(300)) {
-      singers = artists[0]["name"].asString();
+      singers = text_of(artists[0]["name"]);
       truth_.cause(id, "a singer missing");
     }
     std::string name = title_on_jiosaavn(track, film ? title : "", id);
     if (r_.per_mille(50)) {
       // A version of the song beside it, of about its length.
-      a["songs"].append(song(name + r_.pick(near_versions), seconds + r_.between(-6, 6), singers, date));
+      a["songs"].push_back(song(name + r_.pick(near_versions), seconds + r_.between(-6, 6), singers, date));
       truth_.cause(id, "another version of it beside it on JioSaavn");
     }
     if (r_.per_mille(10)) {
       // Only the radio edit: another recording, shorter.
-      Json::Value edit = song(r_.per_mille(500) ? name + " (Radio Edit)" : name, seconds - r_.between(10, 60), singers,
-                              date);
+      json_value edit = song(r_.per_mille(500) ? name + " (Radio Edit)" : name, seconds - r_.between(10, 60),
+                             singers, date);
       radio_edits_[id] = link_of(edit);
-      a["songs"].append(edit);
+      a["songs"].push_back(edit);
       truth_.none(id);
       truth_.cause(id, "only a radio edit of it on JioSaavn");
       continue;
     }
-    Json::Value s = song(name, seconds, singers, date);
+    json_value s = song(name, seconds, singers, date);
     if (r_.per_mille(10)) {
       s["duration"] = "NaN:NaN";
       truth_.cause(id, "unknown length");
@@ -262,13 +265,13 @@ Json::Value jiosaavn_generator__::counterpart(Json::Value& spotify, const std::s
     copies_[isrc].push_back(link_of(s));
     isrc_of_link_[link_of(s)] = isrc;
     if (film) film_song_by_isrc_[isrc] = link_of(s);
-    a["songs"].append(s);
+    a["songs"].push_back(s);
     if (r_.per_mille(30)) {
       add_to_compilation(copy(s, isrc));
       truth_.cause(id, "also on a compilation");
     }
   }
-  if (a["songs"].empty()) return Json::Value();
+  if (member_of(a, "songs").empty()) return json_value();
   spotify["jiosaavn"] = a["id"];
   return a;
 }
@@ -276,114 +279,120 @@ Json::Value jiosaavn_generator__::counterpart(Json::Value& spotify, const std::s
 // An album a search finds beside the right one: the same or a near title, other or
 // recoloured artwork, often another year or artist, songs with the same titles; or the
 // album again in another year with the same artwork.
-Json::Value jiosaavn_generator__::look_alike(const Json::Value& spotify, const std::string& title) {
-  std::string date = full_date(spotify["release_date"].asString());
+json_value jiosaavn_generator__::look_alike(const json_value& spotify, const std::string& title) {
+  std::string date = full_date(text_of(member_of(spotify, "release_date")));
   int kind = r_.below(10);
   if (kind == 2 || r_.per_mille(400)) {
     int year = std::stoi(date.substr(0, 4)) + (r_.per_mille(500) ? 1 : -1) * r_.between(1, 5);
     date = std::to_string(year) + date.substr(4);
   }
   std::string artists =
-      kind == 2 || r_.per_mille(500) ? artist_names(spotify["artists"]) : r_.pick(other_singers);
-  Json::Value a =
-      album(title + (kind == 2 ? " (Remastered)" : r_.pick(look_alike_tails)), artists, date);
+      kind == 2 || r_.per_mille(500) ? artist_names(member_of(spotify, "artists")) : r_.pick(other_singers);
+  json_value a = album(title + (kind == 2 ? " (Remastered)" : r_.pick(look_alike_tails)), artists, date);
   if (kind < 3) {
     a["cover"] = artwork_of(spotify);
     a["cover"]["variant"] = kind == 0 ? "hue" : kind == 1 ? "greyscale" : "same";
-  } else if (spotify["cover"].get("variant", "").asString() == "plain") {
+  } else if (text_of(member_of(member_of(spotify, "cover"), "variant")) == "plain") {
     a["cover"]["variant"] = "plain";
     a["cover"]["colour"] = r_.per_mille(500) ? "#B91C1C" : "#F5F5F0";
   }
   causes(spotify, kind == 2 ? "re-release with the same artwork" : kind < 2 ? "look-alike, recoloured" : "look-alike");
-  for (const Json::Value& track : spotify["tracks"])
+  for (const json_value& track : member_of(spotify, "tracks"))
     if (kind == 2 || r_.per_mille(500)) {
-      int seconds = track["duration_ms"].asInt() / 1000 + (kind == 2 ? 0 : r_.between(-10, 10));
-      Json::Value s = song(track["name"].asString(), seconds, kind == 2 ? artists : r_.pick(other_singers), date);
+      int seconds = int_of(member_of(track, "duration_ms")) / 1000 + (kind == 2 ? 0 : r_.between(-10, 10));
+      json_value s = song(text_of(member_of(track, "name")), seconds,
+                          kind == 2 ? artists : r_.pick(other_singers), date);
       // The re-release holds the same recordings.
-      if (kind == 2) copies_[track["isrc"].asString()].push_back(link_of(s));
-      a["songs"].append(s);
+      if (kind == 2) copies_[text_of(member_of(track, "isrc"))].push_back(link_of(s));
+      a["songs"].push_back(s);
     }
-  if (a["songs"].empty())
-    a["songs"].append(song(title, r_.between(150, 300), r_.pick(other_singers), date));
+  if (member_of(a, "songs").empty())
+    a["songs"].push_back(song(title, r_.between(150, 300), r_.pick(other_singers), date));
   return a;
 }
 
 // A deluxe edition only JioSaavn has: the same artwork and year, the album's songs (each the
 // same recording, or the same version or edit) and two more.
-Json::Value jiosaavn_generator__::edition(const Json::Value& spotify, const Json::Value& counterpart_album) {
-  Json::Value a = album("", counterpart_album["primary_artists"].asString(), counterpart_album["release_date"].asString());
-  a["title"] = counterpart_album["title"].asString() + " (Deluxe Edition)";  // served already
+json_value jiosaavn_generator__::edition(const json_value& spotify, const json_value& counterpart_album) {
+  json_value a = album("", text_of(member_of(counterpart_album, "primary_artists")),
+                       text_of(member_of(counterpart_album, "release_date")));
+  a["title"] = text_of(member_of(counterpart_album, "title")) + " (Deluxe Edition)";  // served already
   a["cover"] = artwork_of(spotify);
-  for (const Json::Value& s : counterpart_album["songs"]) {
+  for (const json_value& s : member_of(counterpart_album, "songs")) {
     auto recording = isrc_of_link_.find(link_of(s));
-    a["songs"].append(copy(s, recording == isrc_of_link_.end() ? "" : recording->second));
+    a["songs"].push_back(copy(s, recording == isrc_of_link_.end() ? "" : recording->second));
   }
   for (int n = 0; n < 2; ++n)
-    a["songs"].append(song(hindi_title(r_), r_.between(150, 300), counterpart_album["primary_artists"].asString(),
-                           counterpart_album["release_date"].asString()));
+    a["songs"].push_back(song(hindi_title(r_), r_.between(150, 300),
+                              text_of(member_of(counterpart_album, "primary_artists")),
+                              text_of(member_of(counterpart_album, "release_date"))));
   causes(spotify, "a deluxe edition beside it on JioSaavn");
   return a;
 }
 
 // The film's songs dubbed in other languages: the same artwork, year and composer, lengths
 // within 2 seconds, other singers, other titles (now and then the same one).
-std::vector<Json::Value> jiosaavn_generator__::dubs(const Json::Value& spotify, const std::string& title) {
-  std::vector<Json::Value> made;
-  const std::string date = full_date(spotify["release_date"].asString());
+std::vector<json_value> jiosaavn_generator__::dubs(const json_value& spotify, const std::string& title) {
+  std::vector<json_value> made;
+  const std::string date = full_date(text_of(member_of(spotify, "release_date")));
   for (int n = r_.between(1, 2); n > 0; --n) {
     const std::string language = r_.pick(dub_languages);
-    Json::Value a = album(r_.per_mille(500) ? title : title + " (" + language + ")",
-                          artist_names(spotify["artists"]), date);
+    json_value a = album(r_.per_mille(500) ? title : title + " (" + language + ")",
+                         artist_names(member_of(spotify, "artists")), date);
     a["language"] = language;
     a["cover"] = artwork_of(spotify);
-    for (const Json::Value& track : spotify["tracks"]) {
+    for (const json_value& track : member_of(spotify, "tracks")) {
       if (r_.per_mille(150)) continue;
       bool same_title = r_.per_mille(200);
-      if (same_title) truth_.cause(track["id"].asString(), "a dub of the same title, artwork and year");
+      if (same_title)
+        truth_.cause(text_of(member_of(track, "id")), "a dub of the same title, artwork and year");
       std::string singers = dub_singer(r_);
       if (r_.per_mille(400)) {
         std::string second = dub_singer(r_);
         if (second != singers) singers += ", " + second;
       }
-      a["songs"].append(song(same_title ? track["name"].asString() : dubbed_title(r_),
-                             track["duration_ms"].asInt() / 1000 + r_.between(-2, 2), singers, date));
+      a["songs"].push_back(song(same_title ? text_of(member_of(track, "name")) : dubbed_title(r_),
+                                int_of(member_of(track, "duration_ms")) / 1000 + r_.between(-2, 2), singers,
+                                date));
     }
-    if (!a["songs"].empty()) made.push_back(a);
+    if (!member_of(a, "songs").empty()) made.push_back(a);
   }
   causes(spotify, "dubbed albums with its artwork");
   return made;
 }
 
-void jiosaavn_generator__::add_to_compilation(Json::Value s) {
-  if (compilation_.isNull()) {
+void jiosaavn_generator__::add_to_compilation(json_value s) {
+  if (compilation_.is_null()) {
     ++compilations_;
     compilation_ = album("Bollywood Hits Vol. " + std::to_string(compilations_), "Various Artists", "2024-01-01");
     compilation_["cover"]["design"] = "jiosaavn compilation " + std::to_string(compilations_);
   }
   s["release_date"] = "2024-01-01";
-  compilation_["songs"].append(s);
-  if (compilation_["songs"].size() >= 20) {
-    albums_.append(compilation_);
-    compilation_ = Json::Value();
+  compilation_["songs"].push_back(s);
+  if (member_of(compilation_, "songs").size() >= 20) {
+    albums_.push_back(compilation_);
+    compilation_ = json_value();
   }
 }
 
 // What the Spotify side makes hard: releases sharing one artwork (editions, clean twins, an
 // album showing its single's), versions of a song on one album, guests in titles.
-void jiosaavn_generator__::spotify_causes(const Json::Value& spotify_albums) {
+void jiosaavn_generator__::spotify_causes(const json_value& spotify_albums) {
   std::unordered_map<std::string, int> artworks;
-  for (const Json::Value& spotify : spotify_albums) ++artworks[artwork_of(spotify)["design"].asString()];
-  for (const Json::Value& spotify : spotify_albums) {
-    if (artworks[artwork_of(spotify)["design"].asString()] > 1) causes(spotify, "another release with its artwork");
-    const Json::Value& tracks = spotify["tracks"];
-    for (const Json::Value& track : tracks) {
-      const std::string name = track["name"].asString();
-      if (name.find(" (feat. ") != std::string::npos) truth_.cause(track["id"].asString(), "a guest in its title");
-      for (const Json::Value& other : tracks) {
-        const std::string other_name = other["name"].asString();
+  for (const json_value& spotify : spotify_albums) ++artworks[text_of(artwork_of(spotify)["design"])];
+  for (const json_value& spotify : spotify_albums) {
+    if (artworks[text_of(artwork_of(spotify)["design"])] > 1)
+      causes(spotify, "another release with its artwork");
+    const json_value& tracks = member_of(spotify, "tracks");
+    for (const json_value& track : tracks) {
+      const std::string name = text_of(member_of(track, "name"));
+      if (name.find(" (feat. ") != std::string::npos)
+        truth_.cause(text_of(member_of(track, "id")), "a guest in its title");
+      for (const json_value& other : tracks) {
+        const std::string other_name = text_of(member_of(other, "name"));
         if (other_name.size() > name.size() + 2 && other_name.compare(0, name.size() + 1, name + " ") == 0) {
-          truth_.cause(track["id"].asString(), "a version of it on the album");
-          truth_.cause(other["id"].asString(), "a version of another song on the album");
+          truth_.cause(text_of(member_of(track, "id")), "a version of it on the album");
+          truth_.cause(text_of(member_of(other, "id")), "a version of another song on the album");
         }
       }
     }
@@ -391,37 +400,37 @@ void jiosaavn_generator__::spotify_causes(const Json::Value& spotify_albums) {
 }
 
 void jiosaavn_generator__::run() {
-  Json::Value& spotify_albums = catalogue_["spotify"]["albums"];
+  json_value& spotify_albums = catalogue_["spotify"]["albums"];
   spotify_causes(spotify_albums);
-  for (const Json::Value& spotify : spotify_albums)
-    for (const Json::Value& track : spotify["tracks"]) {
-      const std::string edit_of = track["generated"]["edit_of"].asString();
+  for (const json_value& spotify : spotify_albums)
+    for (const json_value& track : member_of(spotify, "tracks")) {
+      const std::string edit_of = text_of(member_of(member_of(track, "generated"), "edit_of"));
       if (edit_of.empty()) continue;
-      other_edit_[edit_of] = track["isrc"].asString();
-      other_edit_[track["isrc"].asString()] = edit_of;
+      other_edit_[edit_of] = text_of(member_of(track, "isrc"));
+      other_edit_[text_of(member_of(track, "isrc"))] = edit_of;
     }
   // Films first, so that their singles find their songs.
   for (int pass = 0; pass < 2; ++pass)
-    for (Json::Value& spotify : spotify_albums) {
-      const std::string name = spotify["name"].asString();
+    for (json_value& spotify : spotify_albums) {
+      const std::string name = text_of(member_of(spotify, "name"));
       const bool soundtrack = ends_with(name, soundtrack_suffix);
       const std::size_t from = name.find(from_marker);
       if ((pass == 0) != soundtrack) continue;
       if (from != std::string::npos) {
         // A film's single: its song lives on the film's album.
-        for (const Json::Value& track : spotify["tracks"]) {
-          auto hit = film_song_by_isrc_.find(track["isrc"].asString());
+        for (const json_value& track : member_of(spotify, "tracks")) {
+          auto hit = film_song_by_isrc_.find(text_of(member_of(track, "isrc")));
           if (hit == film_song_by_isrc_.end())
-            truth_.none(track["id"].asString());
+            truth_.none(text_of(member_of(track, "id")));
           else
-            truth_.set(track["id"].asString(), hit->second);
+            truth_.set(text_of(member_of(track, "id")), hit->second);
         }
         causes(spotify, "song from a film");
         continue;
       }
       const std::string title =
           soundtrack ? name.substr(0, name.size() - soundtrack_suffix.size()) : name;
-      if (!soundtrack && !spotify.isMember("cover") && r_.per_mille(10)) {
+      if (!soundtrack && !spotify.contains("cover") && r_.per_mille(10)) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(r_.below(1 << 24)));
         spotify["cover"]["variant"] = "plain";
@@ -430,9 +439,9 @@ void jiosaavn_generator__::run() {
       }
       // A look-alike, a deluxe edition or a dub stands before or after the right album in
       // the catalogue, so that a search ranking them alike names either first.
-      std::vector<Json::Value> before, after;
-      auto beside = [&](Json::Value other) {
-        if (other.isNull()) return;
+      std::vector<json_value> before, after;
+      auto beside = [&](json_value other) {
+        if (other.is_null()) return;
         (r_.per_mille(500) ? before : after).push_back(std::move(other));
       };
       if (r_.per_mille(170)) beside(look_alike(spotify, title));
@@ -440,20 +449,21 @@ void jiosaavn_generator__::run() {
                             return static_cast<unsigned char>(c) >= 0x80;
                           });
       if (r_.per_mille(soundtrack ? 700 : indian ? 80 : 0))
-        for (Json::Value& dub : dubs(spotify, title)) beside(std::move(dub));
-      Json::Value own;
+        for (json_value& dub : dubs(spotify, title)) beside(std::move(dub));
+      json_value own;
       if (r_.per_mille(soundtrack ? 800 : 720)) {
         own = counterpart(spotify, title, soundtrack);
-        if (!own.isNull() && r_.per_mille(40)) beside(edition(spotify, own));
+        if (!own.is_null() && r_.per_mille(40)) beside(edition(spotify, own));
       } else {
-        for (const Json::Value& track : spotify["tracks"]) truth_.none(track["id"].asString());
+        for (const json_value& track : member_of(spotify, "tracks"))
+          truth_.none(text_of(member_of(track, "id")));
         causes(spotify, "album not on JioSaavn");
       }
-      for (Json::Value& other : before) albums_.append(std::move(other));
-      if (!own.isNull()) albums_.append(own);
-      for (Json::Value& other : after) albums_.append(std::move(other));
+      for (json_value& other : before) albums_.push_back(std::move(other));
+      if (!own.is_null()) albums_.push_back(own);
+      for (json_value& other : after) albums_.push_back(std::move(other));
     }
-  if (!compilation_.isNull()) albums_.append(compilation_);
+  if (!compilation_.is_null()) albums_.push_back(compilation_);
   resolve_truth(spotify_albums);
   catalogue_["jiosaavn"]["albums"] = albums_;
   truth_.write(catalogue_["jiosaavn"]);
@@ -462,11 +472,11 @@ void jiosaavn_generator__::run() {
 // Every copy of a track's recording (an edition's, a re-release's, a compilation's), and of
 // its other edit, is acceptable; so is a radio edit that stands in its place. The right
 // answer stays the album's own counterpart's.
-void jiosaavn_generator__::resolve_truth(const Json::Value& spotify_albums) {
-  for (const Json::Value& spotify : spotify_albums)
-    for (const Json::Value& track : spotify["tracks"]) {
-      const std::string id = track["id"].asString();
-      const std::string isrc = track["isrc"].asString();
+void jiosaavn_generator__::resolve_truth(const json_value& spotify_albums) {
+  for (const json_value& spotify : spotify_albums)
+    for (const json_value& track : member_of(spotify, "tracks")) {
+      const std::string id = text_of(member_of(track, "id"));
+      const std::string isrc = text_of(member_of(track, "isrc"));
       for (const std::string& link : copies_[isrc]) truth_.accept(id, link);
       auto edit = other_edit_.find(isrc);
       if (edit != other_edit_.end())
@@ -478,7 +488,7 @@ void jiosaavn_generator__::resolve_truth(const Json::Value& spotify_albums) {
 
 }  // namespace
 
-void add_jiosaavn_part(Json::Value& catalogue, unsigned long long seed) {
+void add_jiosaavn_part(json_value& catalogue, unsigned long long seed) {
   jiosaavn_generator__ g(catalogue, seed);
   g.run();
 }

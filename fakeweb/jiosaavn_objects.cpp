@@ -10,8 +10,8 @@ namespace {
 
 const std::string web = "https://www.jiosaavn.com";
 
-Json::Value images_json(const jiosaavn_album__& a, const std::string& base) {
-  Json::Value v(Json::objectValue);
+json_value images_json(const jiosaavn_album__& a, const std::string& base) {
+  json_value v = json_value::object();
   for (int size : {50, 150, 500}) {
     std::string n = std::to_string(size);
     v[n + "x" + n] = jiosaavn_cover_address(a.cover_file, size, base);
@@ -21,16 +21,15 @@ Json::Value images_json(const jiosaavn_album__& a, const std::string& base) {
 
 std::string api_of(const std::string& base) { return base + "/jiosaavn-api"; }
 
-Json::Value year_number(const std::string& year) { return std::atoi(year.c_str()); }
+json_value year_number(const std::string& year) { return std::atoi(year.c_str()); }
 
 std::string media_address(const jiosaavn_album__& a, const jiosaavn_song__& s, int kbps) {
   return "https://aac.saavncdn.com/" + a.cover_file.substr(0, a.cover_file.find('/')) + "/" +
          hex_digest("media" + s.id, 32) + "_" + std::to_string(kbps) + ".mp4";
 }
 
-Json::Value song_json(const jiosaavn_album__& a, const jiosaavn_song__& s,
-                      const std::string& base) {
-  Json::Value v;
+json_value song_json(const jiosaavn_album__& a, const jiosaavn_song__& s, const std::string& base) {
+  json_value v;
   v["id"] = s.id;
   v["song"] = s.song;
   v["album"] = a.title;
@@ -45,7 +44,7 @@ Json::Value song_json(const jiosaavn_album__& a, const jiosaavn_song__& s,
   v["language"] = a.language;
   v["copyright_text"] = "&copy; " + a.year + " " + a.label;
   v["has_lyrics"] = false;
-  v["lyrics"] = Json::Value();
+  v["lyrics"] = json_value();
   v["media_url"] = media_address(a, s, 160);
   for (int kbps : {96, 160, 320})
     v["media_urls"][std::to_string(kbps) + "_KBPS"] = media_address(a, s, kbps);
@@ -73,9 +72,8 @@ std::string jiosaavn_song_link(const jiosaavn_song__& s) {
   return s.perma_url.empty() ? web + jiosaavn_song_path(s) : s.perma_url;
 }
 
-Json::Value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a,
-                                const std::string& base) {
-  Json::Value v;
+json_value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a, const std::string& base) {
+  json_value v;
   v["id"] = a.id;
   v["title"] = a.title;
   v["image"] = jiosaavn_cover_address(a.cover_file, 150, base);
@@ -85,16 +83,15 @@ Json::Value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a,
   v["more_info"]["year"] = year_number(a.year);
   v["more_info"]["language"] = a.language;
   v["url"] = jiosaavn_album_link(a);
-  v["api_url"]["songs"] = Json::Value(Json::arrayValue);
+  v["api_url"]["songs"] = json_value::array();
   for (std::size_t i : a.songs)
-    v["api_url"]["songs"].append(api_of(base) + "/song?id=" + c.jiosaavn_songs[i].id);
+    v["api_url"]["songs"].push_back(api_of(base) + "/song?id=" + c.jiosaavn_songs[i].id);
   v["api_url"]["album"] = api_of(base) + "/album?id=" + a.id;
   return v;
 }
 
-Json::Value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a,
-                                const std::string& base) {
-  Json::Value v;
+json_value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a, const std::string& base) {
+  json_value v;
   v["status"] = true;
   v["serverTime"] = server_time();
   v["albumid"] = a.id;
@@ -103,22 +100,21 @@ Json::Value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a,
   v["year"] = a.year;
   v["primary_artists"] = a.primary_artists;
   v["image"] = jiosaavn_cover_address(a.cover_file, 500, base);
-  v["songs"] = Json::Value(Json::arrayValue);
-  for (std::size_t i : a.songs) v["songs"].append(song_json(a, c.jiosaavn_songs[i], base));
+  v["songs"] = json_value::array();
+  for (std::size_t i : a.songs) v["songs"].push_back(song_json(a, c.jiosaavn_songs[i], base));
   v["perma_url"] = a.perma_url.empty() ? jiosaavn_album_link(a) : a.perma_url;
   v["release_date"] = a.release_date;
   return v;
 }
 
-Json::Value jiosaavn_error(const std::string& message) {
-  Json::Value v;
+json_value jiosaavn_error(const std::string& message) {
+  json_value v;
   v["statis"] = false;
   v["message"] = message;
   return v;
 }
 
-Json::Value server_time() {
+json_value server_time() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<Json::Int64>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }

@@ -2,11 +2,10 @@
 // base is this server (http://127.0.0.1:PORT): covers and API addresses point here; the
 // public pages stay https://www.jiosaavn.com/... as the service gives them.
 #pragma once
-#include <json/json.h>
-
 #include <string>
 
 #include "catalogue.h"
+#include "fake_json.h"
 
 // https://www.jiosaavn.com/album/.., and /song/.. (or the song's perma_url in the catalogue).
 std::string jiosaavn_album_link(const jiosaavn_album__& a);
@@ -16,12 +15,10 @@ std::string jiosaavn_album_path(const jiosaavn_album__& a);
 std::string jiosaavn_song_path(const jiosaavn_song__& s);
 
 // One element of an /albumsearch answer's "results" (image 150x150).
-Json::Value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a,
-                                const std::string& base);
+json_value jiosaavn_search_hit(const catalogue__& c, const jiosaavn_album__& a, const std::string& base);
 // The /album answer (image 500x500), with every song.
-Json::Value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a,
-                                const std::string& base);
+json_value jiosaavn_album_json(const catalogue__& c, const jiosaavn_album__& a, const std::string& base);
 // {"statis":false,"message":...}: the wrapper's error answer, misspelt member and all.
-Json::Value jiosaavn_error(const std::string& message);
+json_value jiosaavn_error(const std::string& message);
 // Milliseconds since 1970, as "serverTime" holds them.
-Json::Value server_time();
+json_value server_time();

@@ -41,11 +41,8 @@ std::string js_string(const std::string& text) {
 }
 
 // JSON inside a script element: "</" would end the element.
-std::string script_json(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  writer["emitUTF8"] = true;
-  std::string text = Json::writeString(writer, value);
+std::string script_json(const json_value& value) {
+  std::string text = written_json(value, json_style::compact);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
@@ -90,8 +87,8 @@ void album_page(server_state__& s, const jiosaavn_album__& a, httplib::Response&
              "</span> <span class=\"singers\">" + shown(song.singers) + "</span></li>";
   }
   // The page state as the site embeds it; which id markers it holds depends on the album.
-  Json::Value state;
-  Json::Value& album = state["albumView"]["album"];
+  json_value state;
+  json_value& album = state["albumView"]["album"];
   album["title"] = a.title;
   album["year"] = a.year;
   album["image"] = cover;
@@ -218,7 +215,7 @@ void search_page(server_state__& s, const std::string& query, httplib::Response&
 // The site's own search call, as its pages use it: search.getAlbumResults.
 void search_call(server_state__& s, const httplib::Request& req, httplib::Response& res) {
   if (req.get_param_value("__call") != "search.getAlbumResults") {
-    Json::Value v;
+    json_value v;
     v["error"]["code"] = "INPUT_INVALID";
     v["error"]["msg"] = "Invalid API call";
     answer_json(res, 400, v, json_style::compact);
@@ -227,13 +224,13 @@ void search_call(server_state__& s, const httplib::Request& req, httplib::Respon
   const catalogue__& c = s.catalogue;
   std::vector<std::size_t> hits =
       search_jiosaavn_albums(c, req.get_param_value("q"), search_face::web_site, search_hits);
-  Json::Value v;
+  json_value v;
   v["total"] = static_cast<int>(hits.size());
   v["start"] = 1;
-  v["results"] = Json::Value(Json::arrayValue);
+  v["results"] = json_value::array();
   for (std::size_t i : hits) {
     const jiosaavn_album__& a = c.jiosaavn_albums[i];
-    Json::Value hit;
+    json_value hit;
     hit["id"] = a.id;
     hit["title"] = a.title;
     hit["subtitle"] = a.primary_artists;
@@ -244,7 +241,7 @@ void search_call(server_state__& s, const httplib::Request& req, httplib::Respon
     hit["year"] = a.year;
     hit["more_info"]["music"] = a.primary_artists;
     hit["more_info"]["song_count"] = std::to_string(a.songs.size());
-    v["results"].append(hit);
+    v["results"].push_back(hit);
   }
   answer_json(res, 200, v, json_style::compact);
 }

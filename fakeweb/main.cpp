@@ -33,13 +33,8 @@ int main(int argc, char** argv) {
   }
   if (options.generate >= 0) {
     std::string playlist_id;
-    Json::Value catalogue = generate_catalogue(options.generate, options.seed, playlist_id);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    std::unique_ptr<Json::StreamWriter> out(writer.newStreamWriter());
-    out->write(catalogue, &std::cout);
-    std::cout << "\n";
+    json_value catalogue = generate_catalogue(options.generate, options.seed, playlist_id);
+    std::cout << written_json(catalogue, json_style::compact) << "\n";
     std::cout.flush();
     std::fprintf(stderr, "fakeweb: playlist %s with %d entries\n", playlist_id.c_str(),
                  options.generate);

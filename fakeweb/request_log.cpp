@@ -1,6 +1,6 @@
 #include "request_log.h"
 
-#include <json/json.h>
+#include "fake_json.h"
 
 request_log__::~request_log__() {
   if (file_) std::fclose(file_);
@@ -37,19 +37,17 @@ bool wire_log__::open(const std::string& path) {
 
 void wire_log__::write(const std::string& service, const httplib::Request& req) {
   if (!file_) return;
-  Json::Value line;
+  json_value line;
   line["service"] = service;
   line["method"] = req.method;
   line["target"] = req.target;
   line["client_port"] = req.remote_port;  // the same on the requests of one kept connection
-  line["headers"] = Json::arrayValue;
+  line["headers"] = json_value::array();
   for (const auto& [name, value] : req.headers)
     if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
-      line["headers"].append(name + ": " + value);  // those four are the library's notes, not sent
+      line["headers"].push_back(name + ": " + value);  // those four are the library's notes, not sent
   line["body"] = req.body;
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  std::string text = Json::writeString(writer, line);
+  std::string text = written_json(line, json_style::escaped);
   std::lock_guard<std::mutex> lock(mutex_);
   std::fprintf(file_, "%s\n", text.c_str());
   std::fflush(file_);

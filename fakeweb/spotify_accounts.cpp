@@ -11,7 +11,7 @@
 
 void accounts_error(httplib::Response& res, int status, const std::string& error,
                     const std::string& description) {
-  Json::Value v;
+  json_value v;
   v["error"] = error;
   if (!description.empty()) v["error_description"] = description;
   answer_json(res, status, v, json_style::compact);
@@ -88,7 +88,7 @@ void spotify_accounts_answer(server_state__& s, const httplib::Request& req,
     accounts_error(res, 400, "invalid_client", "Invalid client secret");
     return;
   }
-  Json::Value v;
+  json_value v;
   v["access_token"] = s.tokens.issue();
   v["token_type"] = "Bearer";
   v["expires_in"] = 3600;

@@ -33,7 +33,7 @@ void rate_limited(server_state__& s, httplib::Response& res) {
   if (retry_after < 0) retry_after = s.options.quota_exceeded ? 86400 : 1;
   res.set_header("Retry-After", std::to_string(retry_after));
   if (s.options.quota_exceeded) {
-    Json::Value v = spotify_error(429, "Too many requests");
+    json_value v = spotify_error(429, "Too many requests");
     v["error"]["reason"] = "QUOTA_EXCEEDED";
     answer_json(res, 429, v, json_style::indented);
   } else {
@@ -83,7 +83,7 @@ std::string kept_query(const httplib::Request& req) {
 }
 
 // Answers with the object narrowed by the fields filter, when one is given.
-void filtered_answer(request_view__& r, const Json::Value& body) {
+void filtered_answer(request_view__& r, const json_value& body) {
   if (!r.req.has_param("fields")) {
     answer_json(r.res, 200, body, json_style::indented);
     return;

@@ -131,7 +131,7 @@ void decide(server_state__& s, const httplib::Request& req, httplib::Response& r
 }
 
 void grant_tokens(server_state__& s, httplib::Response& res, const std::string& client_id, bool with_scope) {
-  Json::Value v;
+  json_value v;
   v["access_token"] = s.tokens.issue_user(login_user_id);
   v["token_type"] = "Bearer";
   if (with_scope) v["scope"] = "playlist-read-private playlist-read-collaborative";

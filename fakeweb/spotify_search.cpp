@@ -155,7 +155,7 @@ search_answer__ spotify_search(const catalogue__& c, const httplib::Request& req
   if (!market.empty()) lead += "market=" + url_encode(market) + "&";
   std::string address = api + "/v1/search";
   search_answer__ answer;
-  answer.body = Json::Value(Json::objectValue);
+  answer.body = json_value::object();
   std::size_t start = 0;
   while (start <= types.size()) {
     std::size_t comma = types.find(',', start);
@@ -165,13 +165,13 @@ search_answer__ spotify_search(const catalogue__& c, const httplib::Request& req
     bool known = false;
     for (const char* k : known_types) known = known || type == k;
     if (!known) return refuse("Bad search type field " + type);
-    Json::Value items(Json::arrayValue);
+    json_value items = json_value::array();
     int total = 0;
     if (type == "track") {
       std::vector<std::size_t> found = find_tracks(c, read_query(q));
       total = static_cast<int>(found.size());
       for (int i = offset; i < total && i < offset + limit; ++i)
-        items.append(spotify_track_json(c, c.tracks[found[i]], api));
+        items.push_back(spotify_track_json(c, c.tracks[found[i]], api));
     }
     answer.body[type + "s"] = spotify_page(address, lead, "", offset, limit, total, items);
   }

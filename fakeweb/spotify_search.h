@@ -2,15 +2,15 @@
 // and plain words matched against track, artist and album names.
 #pragma once
 #include <httplib.h>
-#include <json/json.h>
 
 #include <string>
 
 #include "catalogue.h"
+#include "fake_json.h"
 
 struct search_answer__ {
   int status = 200;
-  Json::Value body;
+  json_value body;
 };
 
 search_answer__ spotify_search(const catalogue__& c, const httplib::Request& req,

@@ -7,6 +7,7 @@
 #include "backoff.h"
 #include "codes.h"
 #include "json_read.h"
+#include "json_write.h"
 #include "no_answer.h"
 #include "request_quota.h"
 #include "settings.h"
@@ -30,18 +31,11 @@ bool deezer_address(const std::string& address) {
   return address.compare(0, base.size(), base) == 0;
 }
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  writer["emitUTF8"] = true;
-  return Json::writeString(writer, value);
-}
-
 }  // namespace
 
-std::string deezer_get(const std::string& address, Json::Value& value) {
+std::string deezer_get(const std::string& address, json_value& value) {
   static backoff__ deezer;
-  value = Json::Value();
+  value = json_value();
   if (!http_address_ok(address)) return std::string();
   std::string text;
   std::size_t quota_waits = 0;  // for the whole request, over all its tries
@@ -49,11 +43,11 @@ std::string deezer_get(const std::string& address, Json::Value& value) {
     for (;;) {
       deezer_quota.take_turn();
       web_answer__ answer = web_get(address);
-      Json::Value parsed;
+      json_value parsed;
       if (!usable_json_answer(answer, parsed)) return false;
-      const Json::Value& error = json_member(parsed, "error");
+      const json_value& error = json_member(parsed, "error");
       int code = json_int(json_member(error, "code"));
-      if (error.isNull() || code == no_data_code) {
+      if (error.is_null() || code == no_data_code) {
         value = parsed;
         text = answer.text;
         return true;
@@ -68,12 +62,12 @@ std::string deezer_get(const std::string& address, Json::Value& value) {
   return text;
 }
 
-std::string deezer_album_by_upc(const std::string& upc, Json::Value& value) {
+std::string deezer_album_by_upc(const std::string& upc, json_value& value) {
   std::size_t first = upc.find_first_not_of('0');
   std::string bare = first == std::string::npos ? std::string() : upc.substr(first);
   // No UPC (an album known by its EAN only), or not one: no Deezer album can match, no request.
   if (!valid_upc(bare)) {
-    value = Json::Value();
+    value = json_value();
     return std::string();
   }
   return deezer_get(settings().deezer_api_url + "/album/upc:" + bare, value);
@@ -81,34 +75,34 @@ std::string deezer_album_by_upc(const std::string& upc, Json::Value& value) {
 
 std::string deezer_album_tracks(const std::string& tracklist_address) {
   if (!deezer_address(tracklist_address)) return std::string();
-  Json::Value list;
+  json_value list;
   std::string text = deezer_get(tracklist_address, list);
-  const Json::Value& first_data = json_member(list, "data");
-  if (!first_data.isArray()) return text;
+  const json_value& first_data = json_member(list, "data");
+  if (!first_data.is_array()) return text;
   std::string next = json_text(json_member(list, "next"));
   if (next.empty()) return text;
 
   // More pages: gather every track into the first page's answer.
-  Json::Value all = list;
-  all.removeMember("next");
+  json_value all = list;
+  all.erase("next");
   for (int pages = 1; !next.empty() && pages < 1000; ++pages) {
     if (!deezer_address(next)) return std::string();
-    Json::Value page;
+    json_value page;
     deezer_get(next, page);
-    const Json::Value& data = json_member(page, "data");
-    if (!data.isArray()) return std::string();  // a list known to be incomplete is no list
-    for (const Json::Value& track : data) all["data"].append(track);
+    const json_value& data = json_member(page, "data");
+    if (!data.is_array()) return std::string();  // a list known to be incomplete is no list
+    for (const json_value& track : data) all["data"].push_back(track);
     next = json_text(json_member(page, "next"));
   }
-  if (!all.isMember("total")) all["total"] = all["data"].size();
-  return compact(all);
+  if (!all.contains("total")) all["total"] = all["data"].size();
+  return json_written(all);
 }
 
-std::string deezer_track_by_isrc(const std::string& isrc, Json::Value& value) {
+std::string deezer_track_by_isrc(const std::string& isrc, json_value& value) {
   // Only a real ISRC is asked for: an empty one can match nothing, another text could
   // change the address.
   if (!valid_isrc(isrc)) {
-    value = Json::Value();
+    value = json_value();
     return std::string();
   }
   return deezer_get(settings().deezer_api_url + "/track/isrc:" + isrc, value);

@@ -7,17 +7,17 @@
 #pragma once
 #include <string>
 
-#include <json/json.h>
+#include "json_read.h"
 
 // The answer to a GET of the address (the text as received, parsed into value): an object
 // Deezer gave, or its "no data" error. An address that cannot be asked as it stands
 // (http_address_ok) asks nothing and gives the empty text and the null value.
-std::string deezer_get(const std::string& address, Json::Value& value);
+std::string deezer_get(const std::string& address, json_value& value);
 
 // The album with this UPC, written as Spotify writes it: leading zeros are dropped, as
 // Deezer stores UPCs without them. A UPC that is empty or not all digits asks nothing and
 // gives the empty text.
-std::string deezer_album_by_upc(const std::string& upc, Json::Value& value);
+std::string deezer_album_by_upc(const std::string& upc, json_value& value);
 
 // The whole track list at the album's tracklist address: every page, following "next", as
 // one answer whose "data" holds all tracks (and "total" their number). Empty when an address
@@ -27,4 +27,4 @@ std::string deezer_album_tracks(const std::string& tracklist_address);
 
 // The track with this ISRC. A text that is no ISRC (valid_isrc) asks nothing and gives the
 // empty text.
-std::string deezer_track_by_isrc(const std::string& isrc, Json::Value& value);
+std::string deezer_track_by_isrc(const std::string& isrc, json_value& value);

@@ -38,18 +38,18 @@ std::string track_list_file(const std::string& album_link) {
 // A stored track list worth matching against: whole JSON that lists tracks. A missing,
 // empty or unreadable file is none, and settles nothing about its album.
 bool holds_tracks(const std::string& stored) {
-  Json::Value list;
+  json_value list;
   if (!str2json(stored, list, nullptr)) return false;
-  const Json::Value& data = json_member(list, "data");
-  return json_int(json_member(list, "total")) > 0 && data.isArray() && !data.empty();
+  const json_value& data = json_member(list, "data");
+  return json_int(json_member(list, "total")) > 0 && data.is_array() && !data.empty();
 }
 
-bool lacks_external_ids(const Json::Value& album) { return json_member(album, "external_ids").isNull(); }
+bool lacks_external_ids(const json_value& album) { return json_member(album, "external_ids").is_null(); }
 
 // A track a listener here cannot play ("readable" false) is no link to give.
-bool readable(const Json::Value& element) {
-  const Json::Value& flag = json_member(element, "readable");
-  return !flag.isBool() || flag.asBool();
+bool readable(const json_value& element) {
+  const json_value& flag = json_member(element, "readable");
+  return !flag.is_boolean() || flag.get<bool>();
 }
 
 // The track's own title: without its "From" clause, as a film's album names the song.
@@ -58,7 +58,7 @@ std::string own_title(const spy_tag__& track) {
 }
 
 // Seconds between the track and a Deezer element; -1 when either length is unknown.
-long long seconds_apart(const spy_tag__& track, const Json::Value& element) {
+long long seconds_apart(const spy_tag__& track, const json_value& element) {
   long long mine = is_int(track.duration) && track.duration.size() < 16 ? std::stoll(track.duration) / 1000 : 0;
   int theirs = json_int(json_member(element, "duration"));
   return mine > 0 && theirs > 0 ? std::llabs(mine - theirs) : -1;
@@ -69,7 +69,7 @@ long long seconds_apart(const spy_tag__& track, const Json::Value& element) {
 // more than 3 seconds off (or unknown), the two disagree and the element is not taken. A title
 // written otherwise (another script, a shortened name) of the same length is the recording,
 // and so is an element without a title.
-bool same_recording(const spy_tag__& track, const Json::Value& element) {
+bool same_recording(const spy_tag__& track, const json_value& element) {
   const std::string title = json_text(json_member(element, "title"));
   if (folded_text(title).empty() || compare_titles(own_title(track), title) != title_match::different) return true;
   long long apart = seconds_apart(track, element);
@@ -80,12 +80,12 @@ bool same_recording(const spy_tag__& track, const Json::Value& element) {
 // that is its recording (the best title, then the nearest length, among several); else, when
 // the album lists the song under another ISRC, the one readable element of the same title
 // within 2 seconds (none when there are two). Empty when neither.
-std::string link_in_list(const spy_tag__& track, const Json::Value& list) {
-  const Json::Value& data = json_member(list, "data");
+std::string link_in_list(const spy_tag__& track, const json_value& list) {
+  const json_value& data = json_elements(json_member(list, "data"));
   std::string best;
   std::pair<int, long long> best_rank{0, 0};
   // An empty ISRC matches nothing: two unknown recordings are not the same recording.
-  for (const Json::Value& element : data) {
+  for (const json_value& element : data) {
     if (track.isrc.empty() || json_text(json_member(element, "isrc")) != track.isrc) continue;
     if (!readable(element) || !same_recording(track, element)) continue;
     long long apart = seconds_apart(track, element);
@@ -99,7 +99,7 @@ std::string link_in_list(const spy_tag__& track, const Json::Value& list) {
   if (!best.empty()) return best;
   std::string same_title;
   int count = 0;
-  for (const Json::Value& element : data) {
+  for (const json_value& element : data) {
     if (!readable(element) || compare_titles(own_title(track), json_text(json_member(element, "title"))) != title_match::equal)
       continue;
     long long apart = seconds_apart(track, element);
@@ -110,7 +110,7 @@ std::string link_in_list(const spy_tag__& track, const Json::Value& list) {
   return count == 1 ? same_title : std::string();
 }
 
-Json::Value read_album(const std::string& link, spotify_session__& session) {
+json_value read_album(const std::string& link, spotify_session__& session) {
   return spy_with_renewal(session, [&](const std::string& token) { return spy_get_album_json(link, token, "IN"); });
 }
 
@@ -122,10 +122,10 @@ enum class deezer_album__ {
   unknown,     // Deezer has no album with that UPC (or the album has no UPC)
 };
 
-deezer_album__ try_deezer_album(spy_tag__& track, const Json::Value& spotify_album, int mode) {
-  Json::Value album;
+deezer_album__ try_deezer_album(spy_tag__& track, const json_value& spotify_album, int mode) {
+  json_value album;
   deezer_album_by_upc(json_text(json_member(json_member(spotify_album, "external_ids"), "upc")), album);
-  if (json_member(album, "id").isNull()) return deezer_album__::unknown;
+  if (json_member(album, "id").is_null()) return deezer_album__::unknown;
   std::string list = deezer_album_tracks(json_text(json_member(album, "tracklist")));
   // A track list address that leads away from Deezer, or a list that breaks off, tells
   // nothing about the album.
@@ -149,7 +149,7 @@ bool noted_road(deezer_album__ outcome) {
 // other songs are found there, also those Deezer lists under another ISRC. True when the track
 // was found in that list; false (and nothing learnt) for an album of another name, or when the
 // list cannot be had.
-bool learn_album(spy_tag__& track, const Json::Value& album) {
+bool learn_album(spy_tag__& track, const json_value& album) {
   const std::string name = folded_text(json_text(json_member(album, "title")));
   if (name.empty() || name != folded_text(track.album)) return false;
   try {
@@ -193,7 +193,7 @@ int match_song_in_album(spy_tag__& track, const std::string& track_list, const s
                         int mode, const std::string& link) {
   std::string deezer_link = link;
   if (deezer_link.empty()) {
-    Json::Value list;
+    json_value list;
     str2json(track_list, list, nullptr);
     if (json_int(json_member(list, "total")) == 0) return 0;
     deezer_link = link_in_list(track, list);
@@ -246,10 +246,10 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   if (!album_settled && own_album_done.done(track.album_link, no_ids) && !list_unreadable) {
     if (no_ids) note_miss(reason__::no_upc);
   } else if (!album_settled) {
-    Json::Value own_album = read_album(track.album_link, session);
+    json_value own_album = read_album(track.album_link, session);
     if (lacks_external_ids(own_album)) {
-      if (!own_album.isNull()) own_album_done.set(track.album_link, true);
-      note_miss(own_album.isNull() ? reason__::unusable_answer : reason__::no_upc);
+      if (!own_album.is_null()) own_album_done.set(track.album_link, true);
+      note_miss(own_album.is_null() ? reason__::unusable_answer : reason__::no_upc);
     } else {
       deezer_album__ outcome = try_deezer_album(track, own_album, 2);
       own_album_done.set(track.album_link, false);
@@ -260,16 +260,15 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
 
   // 4. A song from a film or show: the soundtrack albums that hold its ISRC.
   if (valid_album_title(track.album)) {
-    Json::Value search = spy_with_renewal(session, [&](const std::string& token) {
-      return spy_search_isrc(track.isrc, token, "");
-    });
-    if (!json_member(search, "tracks").isNull()) {
+    json_value search = spy_with_renewal(
+        session, [&](const std::string& token) { return spy_search_isrc(track.isrc, token, ""); });
+    if (!json_member(search, "tracks").is_null()) {
       std::string source = extract_album(track.album);
-      for (const Json::Value& item : json_member(json_member(search, "tracks"), "items")) {
+      for (const json_value& item : json_elements(json_member(json_member(search, "tracks"), "items"))) {
         std::string name = json_text(json_member(json_member(item, "album"), "name"));
         if (valid_album_title(name) || name.size() < source.size() || name.compare(0, source.size(), source) != 0)
           continue;
-        Json::Value candidate = read_album(json_text(json_member(json_member(item, "album"), "uri")), session);
+        json_value candidate = read_album(json_text(json_member(json_member(item, "album"), "uri")), session);
         if (lacks_external_ids(candidate)) {
           note_miss(reason__::no_upc);
           continue;
@@ -281,7 +280,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   }
 
   // 5. The track by its ISRC: the recording Deezer files under it, when it is the track's.
-  Json::Value deezer_track;
+  json_value deezer_track;
   std::string answer = deezer_track_by_isrc(track.isrc, deezer_track);
   std::string link = json_text(json_member(deezer_track, "link"));
   if (link.empty() || !readable(deezer_track) || !same_recording(track, deezer_track)) return;

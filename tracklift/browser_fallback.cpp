@@ -19,7 +19,7 @@ namespace {
 
 // Whether the album's cover looks like one of the track's; ok is cleared when the cover cannot
 // be had, which concludes nothing.
-bool album_cover_fits(Json::Value& album, const site_search__& search, bool& ok) {
+bool album_cover_fits(json_value& album, const site_search__& search, bool& ok) {
   std::string image = replace_string_all(json_text(json_member(album, "image")), "150x150.jpg", "500x500.jpg", 0);
   album["image"] = image;
   std::string cover_path = jiosaavn_cover_path(image);
@@ -38,7 +38,7 @@ long long years_off(const std::string& year, const std::vector<std::string>& yea
   return nearest;
 }
 
-std::string song_of_the_years(const spy_tag__& track, const Json::Value& album, site_search__& search,
+std::string song_of_the_years(const spy_tag__& track, const json_value& album, site_search__& search,
                               bool cover_matched) {
   song_found__ song = song_in_album(track, album);
   if (song.link.empty()) return "";
@@ -72,7 +72,7 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__
     if (!album_name_fits(hit.title, search.album, search.from)) continue;
 
     std::string album_id = get_album_id(hit.url);
-    Json::Value album;
+    json_value album;
     if (album_id.empty() || !read_album(hit.url, album_id, album)) return note_miss(reason__::unusable_answer);
     // An album of another year: its cover is compared only if none of the track's years turns up.
     const std::string link = song_of_the_years(track, album, search, false);

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
+#include "json_read.h"
 #include "spotify_track.h"
 
 // An album that holds the track's song in another year than the track's (or its siblings'):
 // a re-release, or the album counted a year off. It is taken only when no album of the
 // track's years holds the song.
 struct other_year__ {
-  Json::Value album;
+  json_value album;
   std::string link;           // the song's
   long long years_off = 0;    // from the nearest of the track's years
   bool cover_matched = false; // a site hit's cover is compared only when it is to be taken
@@ -39,7 +38,7 @@ long long years_off(const std::string& year, const std::vector<std::string>& yea
 // The link of the track's song in the album when the song is of the track's years. An album
 // that holds the song in another year is set aside in search.other_years (cover_matched: its
 // cover was compared already) and gives no link; so does an album without the song.
-std::string song_of_the_years(const spy_tag__& track, const Json::Value& album, site_search__& search,
+std::string song_of_the_years(const spy_tag__& track, const json_value& album, site_search__& search,
                               bool cover_matched);
 
 // Examines the search page's hits (without the tried albums, unless --chrome-search) and

@@ -10,8 +10,8 @@
 
 namespace {
 
-bool usable(const Json::Value& value, const std::string& member) {
-  return member.empty() || (value.isObject() && value.isMember(member));
+bool usable(const json_value& value, const std::string& member) {
+  return member.empty() || (value.is_object() && value.contains(member));
 }
 
 }  // namespace
@@ -20,18 +20,18 @@ std::string album_file(const std::string& album_link) {
   return album_jsons_f + file_name_of(erase_rfind(album_link, "/"), ".json");
 }
 
-int download_or_read_json(const std::string& address, const std::string& file, Json::Value& value,
+int download_or_read_json(const std::string& address, const std::string& file, json_value& value,
                           const std::string& member) {
-  value = Json::Value();
+  value = json_value();
   if (str2json(text_to_string(file), value, nullptr) && usable(value, member)) return 1;
   std::string answer = jiosaavn_api_get(address);
-  value = Json::Value();
+  value = json_value();
   if (!str2json(answer, value, nullptr) || !usable(value, member)) return 0;
   if (!write_to_text(file, answer, 0, 0)) cache_unwritten = true;
   return 1;
 }
 
-bool read_album(const std::string& album_link, const std::string& album_id, Json::Value& album) {
+bool read_album(const std::string& album_link, const std::string& album_id, json_value& album) {
   if (!is_int(album_id)) return false;
   return download_or_read_json(settings().jiosaavn_api_url + "/album?id=" + album_id, album_file(album_link), album,
                                "albumid") == 1;

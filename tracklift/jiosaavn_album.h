@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include <json/json.h>
+#include "json_read.h"
 
 // The album file of an album link (a candidate's "url" or an album's "perma_url"):
 // album_jsons_f + the link's last part + ".json".
@@ -13,12 +13,12 @@ std::string album_file(const std::string& album_link);
 // otherwise the answer to a GET of address, which then replaces the file's content when it
 // parses and holds member. 1 when value holds such an answer, 0 otherwise: a failed
 // download or an unusable answer leaves the file as it was.
-int download_or_read_json(const std::string& address, const std::string& file, Json::Value& value,
+int download_or_read_json(const std::string& address, const std::string& file, json_value& value,
                           const std::string& member);
 
 // The album with this id (digits) through the JSON API, kept in album_file(album_link).
 // False when neither the file nor the service gives an answer holding "albumid".
-bool read_album(const std::string& album_link, const std::string& album_id, Json::Value& album);
+bool read_album(const std::string& album_link, const std::string& album_id, json_value& album);
 
 // The album id in the album's web page at page_address: after "params":{"albumid":" or,
 // when the page has no such marker, after "album_id":". Empty when the page cannot be had

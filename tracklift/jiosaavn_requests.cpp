@@ -39,7 +39,7 @@ std::string jiosaavn_api_get(const std::string& address) {
   std::string text;
   bool answered = with_retries_after(json_api, [&](int& asked_wait_ms) {
     web_answer__ answer = web_get(address);
-    Json::Value parsed;
+    json_value parsed;
     if (transient(answer, asked_wait_ms) || !usable_json_answer(answer, parsed)) return false;
     text = answer.text;
     return true;

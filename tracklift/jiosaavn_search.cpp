@@ -22,30 +22,30 @@ bool begins_with(const std::string& text, const std::string& start) {
 
 }  // namespace
 
-Json::Value js_album_search(const std::string& query) {
+json_value js_album_search(const std::string& query) {
   std::string answer = jiosaavn_api_get(settings().jiosaavn_api_url + "/albumsearch?query=" + url_encoder(query));
-  Json::Value value;
+  json_value value;
   // A reference left in a title must not end the JSON string it stands in.
   str2json(decode_html_chars(answer, 1), value, nullptr);
-  const Json::Value& results = json_member(value, "results");
-  return results.isArray() ? results : Json::Value();
+  const json_value& results = json_member(value, "results");
+  return results.is_array() ? results : json_value();
 }
 
-void merge_results(Json::Value& first, const Json::Value& second) {
-  if (!first.isArray() || first.empty()) {
+void merge_results(json_value& first, const json_value& second) {
+  if (!first.is_array() || first.empty()) {
     first = second;
     return;
   }
-  if (!second.isArray()) return;
-  for (const Json::Value& hit : second) first.append(hit);
+  if (!second.is_array()) return;
+  for (const json_value& hit : second) first.push_back(hit);
 }
 
-std::vector<js_tag__> candidates_of(Json::Value& results) {
+std::vector<js_tag__> candidates_of(json_value& results) {
   std::vector<js_tag__> candidates;
-  if (!results.isArray()) return candidates;
-  for (Json::Value& hit : results) {
+  if (!results.is_array()) return candidates;
+  for (json_value& hit : results) {
     // A hit whose page is not a JioSaavn album's names no album to read or store.
-    if (!hit.isObject() || !jiosaavn_album_link(json_text(json_member(hit, "url")))) continue;
+    if (!hit.is_object() || !jiosaavn_album_link(json_text(json_member(hit, "url")))) continue;
     std::string image = replace_string_all(json_text(json_member(hit, "image")), "150x150.jpg", "500x500.jpg", 0);
     hit["image"] = image;
     std::string id = json_text(json_member(hit, "id"));
@@ -58,16 +58,17 @@ std::vector<js_tag__> candidates_of(Json::Value& results) {
 std::string first_name(const std::string& names) { return erase_find_found_to_end(names, ","); }
 
 void isrc_sibling_search(const spy_tag__& track, const std::string& year, sibling_search__& search,
-                         Json::Value& results, spotify_session__& session) {
-  Json::Value answer = spy_with_renewal(
-      session, [&](const std::string& token) { return spy_search_isrc(track.isrc, token, track.release_date); });
+                         json_value& results, spotify_session__& session) {
+  json_value answer = spy_with_renewal(session, [&](const std::string& token) {
+    return spy_search_isrc(track.isrc, token, track.release_date);
+  });
   search.album = extract_album(track.album);
   search.title = extract_title(track.title);
 
-  const Json::Value& tracks = json_member(answer, "tracks");
-  if (tracks.isObject() && json_int(json_member(tracks, "total")) != 1) {
-    for (const Json::Value& item : json_member(tracks, "items")) {
-      const Json::Value& album = json_member(item, "album");
+  const json_value& tracks = json_member(answer, "tracks");
+  if (tracks.is_object() && json_int(json_member(tracks, "total")) != 1) {
+    for (const json_value& item : json_elements(json_member(tracks, "items"))) {
+      const json_value& album = json_member(item, "album");
       std::string album_name = json_text(json_member(album, "name"));
       std::string name = json_text(json_member(item, "name"));
       if (valid_album_title(album_name) || valid_album_title(name)) continue;

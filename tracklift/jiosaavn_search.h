@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
+#include "json_read.h"
 #include "spotify_token.h"
 #include "spotify_track.h"
 
@@ -20,14 +19,14 @@ struct js_tag__ {
 // The hits of the album search for the query (the "results" array of the answer, whose
 // HTML references are decoded first), or the null value. Throws no_answer__ when the
 // service does not answer (jiosaavn_requests.h).
-Json::Value js_album_search(const std::string& query);
+json_value js_album_search(const std::string& query);
 // Appends the second search's hits to the first's; when the first has none, it becomes the
 // second.
-void merge_results(Json::Value& first, const Json::Value& second);
+void merge_results(json_value& first, const json_value& second);
 // One candidate per hit whose "url" is a JioSaavn album link (jiosaavn_links.h), in order;
 // each hit's small cover address ("150x150.jpg") becomes the large one ("500x500.jpg"), in
 // the hit too.
-std::vector<js_tag__> candidates_of(Json::Value& results);
+std::vector<js_tag__> candidates_of(json_value& results);
 
 // What the ISRC sibling search changes for a track whose title and album hold a "From"
 // clause.
@@ -45,7 +44,7 @@ struct sibling_search__ {
 // An expired token is renewed and the search made again; throws spotify_stop__ when Spotify
 // cannot answer in this run.
 void isrc_sibling_search(const spy_tag__& track, const std::string& year, sibling_search__& search,
-                         Json::Value& results, spotify_session__& session);
+                         json_value& results, spotify_session__& session);
 
 // The text before the first "," (the first artist).
 std::string first_name(const std::string& names);

@@ -57,11 +57,11 @@ long long track_seconds(const spy_tag__& track) {
   return std::stoll(track.duration) / 1000;
 }
 
-std::string song_text(const Json::Value& song, const char* member) {
+std::string song_text(const json_value& song, const char* member) {
   return decode_html_chars(json_text(json_member(song, member)), 0);
 }
 
-song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
+song_found__ song_in_album(const spy_tag__& track, const json_value& album) {
   const long long seconds = track_seconds(track);
   const std::vector<std::string> artists = folded_names(track.artists, ',');
   if (seconds <= 0 || artists.empty()) return {};
@@ -71,10 +71,10 @@ song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
   // Lower is better: title, unknown length, some artists missing, distance.
   using rank__ = std::tuple<int, int, int, long long>;
   rank__ best{};
-  const Json::Value* best_song = nullptr;
+  const json_value* best_song = nullptr;
   reason__ nearest = reason__::song_not_in_album;  // what kept the nearest song from fitting
   int alike = 0;  // other songs that fit just as well: no way to tell which is the track
-  for (const Json::Value& song : json_member(album, "songs")) {
+  for (const json_value& song : json_elements(json_member(album, "songs"))) {
     std::string name = song_text(song, "song");
     if (from && valid_album_title(name)) name = extract_title(name);
     const title_match match = compare_titles(wanted, name);
@@ -118,7 +118,7 @@ song_found__ song_in_album(const spy_tag__& track, const Json::Value& album) {
   return {json_text(json_member(*best_song, "perma_url")), year};
 }
 
-bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t,
+bool record_song(const spy_tag__& track, const json_value& album, const std::string& link, std::uint64_t,
                  album_line__ line) {
   if (!jiosaavn_song_link(link)) return false;
   song_found(link);
@@ -133,6 +133,7 @@ bool record_song(const spy_tag__& track, const Json::Value& album, const std::st
   return true;
 }
 
-bool match_song_in_album(const spy_tag__& track, const Json::Value& album, std::uint64_t index, album_line__ line) {
+bool match_song_in_album(const spy_tag__& track, const json_value& album, std::uint64_t index,
+                         album_line__ line) {
   return record_song(track, album, song_in_album(track, album).link, index, line);
 }

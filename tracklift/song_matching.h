@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include <json/json.h>
-
+#include "json_read.h"
 #include "spotify_track.h"
 
 // Seconds of a JioSaavn length: "m:ss", "h:mm:ss" (from an hour on), or a bare number of
@@ -18,7 +17,7 @@ long long track_seconds(const spy_tag__& track);
 
 // The song texts of an album answer with the HTML references JioSaavn leaves in them
 // (&quot; &amp; &#039;) decoded.
-std::string song_text(const Json::Value& song, const char* member);
+std::string song_text(const json_value& song, const char* member);
 
 // The song of an album that is the track, and its release year (empty when unknown).
 struct song_found__ {
@@ -34,7 +33,7 @@ struct song_found__ {
 // some; the nearest length. Two songs that fit alike are two songs of one title: neither is
 // taken. A song whose link is no JioSaavn song link (jiosaavn_links.h) fits nothing. A track
 // whose length is unknown or not above 0, or that names no artist, fits no song: no guess.
-song_found__ song_in_album(const spy_tag__& track, const Json::Value& album);
+song_found__ song_in_album(const spy_tag__& track, const json_value& album);
 
 // What a finding adds to the album cache.
 enum class album_line__ {
@@ -47,7 +46,8 @@ enum class album_line__ {
 // Records the song's link for the track with the song in progress (song_work.h): its link, the
 // song cache line and the album line (when the album's link is a JioSaavn album link). False, and
 // nothing recorded, for a link that is no JioSaavn song link.
-bool record_song(const spy_tag__& track, const Json::Value& album, const std::string& link, std::uint64_t index,
-                 album_line__ line);
+bool record_song(const spy_tag__& track, const json_value& album, const std::string& link,
+                 std::uint64_t index, album_line__ line);
 // Looks the track up in the album (song_in_album) and records a finding. True when found.
-bool match_song_in_album(const spy_tag__& track, const Json::Value& album, std::uint64_t index, album_line__ line);
+bool match_song_in_album(const spy_tag__& track, const json_value& album, std::uint64_t index,
+                         album_line__ line);

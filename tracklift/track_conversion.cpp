@@ -30,9 +30,9 @@ namespace {
 bool found_by_album_cache(const spy_tag__& track, std::uint64_t index) {
   std::string album_link = album_cache_value(track.album_link);
   if (!jiosaavn_album_link(album_link)) return false;
-  Json::Value album;
-  if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.isObject() ||
-      !album.isMember("albumid"))
+  json_value album;
+  if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.is_object() ||
+      !album.contains("albumid"))
     return false;
   if (!match_song_in_album(track, album, index, album_line__::remember)) return false;
   note_found(reason__::cache);
@@ -82,7 +82,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
               shown(album) + "|" + shown(track.release_date) + "\n");
   debug_print("\n\t      " + shown(api_query));
 
-  Json::Value results = js_album_search(api_query);
+  json_value results = js_album_search(api_query);
   sibling_search__ siblings;
   siblings.covers = {track.cover};
   siblings.years = {year};
@@ -119,7 +119,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
       continue;
     }
     // The search hit's id is the album's: no page needs to be read for it.
-    Json::Value album_value;
+    json_value album_value;
     if (candidate.album_id.empty() || !read_album(candidate.url, candidate.album_id, album_value))
       return note_miss(reason__::unusable_answer);
     // Another candidate may hold the song: an edition, or the album of the track's year.

@@ -25,3 +25,66 @@ std::string utf8_prefix(const std::string& text, std::size_t max_bytes) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
 }
+
+namespace {
+
+// How many bytes from i form one well-formed character; with whole false, how many form the
+// longest right start of one (at least 1: a stray byte).
+std::size_t utf8_character(const std::string& text, std::size_t i, bool& whole) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  whole = true;
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong below
+    if (lead == 0xED) high = 0x9F;  // surrogates above
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF above
+  } else {
+    whole = false;
+    return 1;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = i + k < text.size() ? byte(i + k) : 0;
+    const bool fits = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    if (!fits) {
+      whole = false;
+      return k;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+bool utf8_valid(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    bool whole = true;
+    i += utf8_character(text, i, whole);
+    if (!whole) return false;
+  }
+  return true;
+}
+
+std::string utf8_repaired(const std::string& text) {
+  if (utf8_valid(text)) return text;
+  std::string repaired;
+  repaired.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    bool whole = true;
+    const std::size_t length = utf8_character(text, i, whole);
+    if (whole)
+      repaired.append(text, i, length);
+    else
+      repaired += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return repaired;
+}

@@ -12,3 +12,9 @@ std::string without_control_chars(const std::string& text);
 // The longest start of the text that holds at most max_bytes bytes and does not end inside
 // a UTF-8 character.
 std::string utf8_prefix(const std::string& text, std::size_t max_bytes);
+// True when the text is well-formed UTF-8 (no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing beyond U+10FFFF).
+bool utf8_valid(const std::string& text);
+// The text with each piece that is not well-formed UTF-8 (as much of a character as was
+// begun right, or a stray byte) replaced by U+FFFD; well-formed text stays as it is.
+std::string utf8_repaired(const std::string& text);

@@ -23,8 +23,8 @@ web_answer__ web_get(const std::string& address) {
   return web_exchange(request);
 }
 
-bool usable_json_answer(const web_answer__& answer, Json::Value& json) {
-  json = Json::Value();
+bool usable_json_answer(const web_answer__& answer, json_value& json) {
+  json = json_value();
   return answer.status == 0 && answer.http_code > 0 && answer.http_code < 500 &&
          str2json(answer.text, json, nullptr);
 }

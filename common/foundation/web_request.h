@@ -2,8 +2,7 @@
 #pragma once
 #include <string>
 
-#include <json/json.h>
-
+#include "json_read.h"
 #include "os_http.h"
 
 // What one request brought back.
@@ -22,7 +21,7 @@ web_answer__ web_get(const std::string& address);
 // True when something can be concluded from the answer: a response arrived, it is not a
 // server error (5xx), and its body parses whole as JSON, into json (null otherwise). An
 // empty, cut or HTML body is no answer.
-bool usable_json_answer(const web_answer__& answer, Json::Value& json);
+bool usable_json_answer(const web_answer__& answer, json_value& json);
 
 // True when a TCP connection to the host and port of the connectivity address opens within
 // a few seconds. The argument has no effect.

@@ -34,18 +34,19 @@ spy_login_grant__ token_grant(const std::string& form) {
   request.body = form;  // it holds the code or the refresh token
   spotify_answer__ answer = spy_request(request);
   spy_login_grant__ grant;
-  const Json::Value& v = answer.json;
+  const json_value& v = answer.json;
   if (answer.status != 0) return grant;
-  const Json::Value& access_token = json_member(v, "access_token");
-  if (access_token.isString() && !access_token.asString().empty()) {
+  const json_value& access_token = json_member(v, "access_token");
+  if (access_token.is_string() && !json_text(access_token).empty()) {
     grant.granted = true;
-    grant.access_token = access_token.asString();
-    if (json_member(v, "refresh_token").isString()) grant.refresh_token = json_member(v, "refresh_token").asString();
+    grant.access_token = json_text(access_token);
+    if (json_member(v, "refresh_token").is_string())
+      grant.refresh_token = json_text(json_member(v, "refresh_token"));
     return grant;
   }
   for (const char* reason : {"error_description", "error"}) {
-    if (!json_member(v, reason).isString()) continue;
-    grant.error = json_member(v, reason).asString();
+    if (!json_member(v, reason).is_string()) continue;
+    grant.error = json_text(json_member(v, reason));
     break;
   }
   return grant;

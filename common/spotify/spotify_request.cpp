@@ -43,7 +43,7 @@ spotify_answer__ spy_api_get(const std::string& path, const std::string& token) 
   return spy_request(request);
 }
 
-bool spy_token_expired(const Json::Value& answer) {
+bool spy_token_expired(const json_value& answer) {
   std::string message = json_text(json_member(json_member(answer, "error"), "message"));
   return message == "The access token expired" || message == "Missing/invalid/expired access token";
 }

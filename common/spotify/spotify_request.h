@@ -10,15 +10,14 @@
 #pragma once
 #include <string>
 
-#include <json/json.h>
-
+#include "json_read.h"
 #include "os_http.h"
 
 struct spotify_answer__ {
   std::string text;   // the answer's body
   int status = -1;    // 0: an answer came; 1: a request that cannot be sent, nothing was asked
   int http_code = 0;  // 0 when nothing was asked
-  Json::Value json;   // the body, parsed whole; null when nothing was asked
+  json_value json;    // the body, parsed whole; null when nothing was asked
 };
 
 constexpr long long spy_longest_wait = 60;
@@ -34,4 +33,4 @@ spotify_answer__ spy_api_get(const std::string& path, const std::string& token);
 
 // True when the answer's error says the access token expired, in the older wording or in
 // the one that since 2026 stands for missing, invalid and expired tokens alike.
-bool spy_token_expired(const Json::Value& answer);
+bool spy_token_expired(const json_value& answer);

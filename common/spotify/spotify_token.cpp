@@ -23,9 +23,9 @@ std::string get_spy_token(const std::string& encoded_client) {
   request.body = "grant_type=client_credentials";
   spotify_answer__ answer = spy_request(request);
   if (answer.status != 0) return std::string();
-  const Json::Value& token = json_member(answer.json, "access_token");
-  if (!token.isString()) throw std::string("UnableToGetToken");
-  return token.asString();
+  const json_value& token = json_member(answer.json, "access_token");
+  if (!token.is_string()) throw std::string("UnableToGetToken");
+  return json_text(token);
 }
 
 void token_client_saver(const std::string& token_path, const std::string& client_path,
@@ -92,8 +92,8 @@ std::mutex& spy_session_lock() {
   return lock;
 }
 
-Json::Value spy_with_renewal(spotify_session__& session,
-                             const std::function<Json::Value(const std::string& token)>& request) {
+json_value spy_with_renewal(spotify_session__& session,
+                            const std::function<json_value(const std::string& token)>& request) {
   for (int renewed_elsewhere = 0;;) {
     std::string token;
     {
@@ -101,7 +101,7 @@ Json::Value spy_with_renewal(spotify_session__& session,
       token = session.token;
     }
     try {
-      Json::Value answer = request(token);
+      json_value answer = request(token);
       if (!spy_token_expired(answer)) {
         std::lock_guard<std::mutex> hold(spy_session_lock());
         if (session.fresh_token == token) session.fresh_token.clear();

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include <json/json.h>
+#include "json_read.h"
 
 // The credential files (credential_file.h), relative to the current folder.
 extern std::string token_file;   // "spotify_token"
@@ -69,8 +69,8 @@ std::mutex& spy_session_lock();
 // same expiry: a request whose token another one renewed meanwhile is run again with the
 // new token. A renewed token that expires before it got any answer throws spotify_stop__
 // (expired_in_run). For example:
-//   Json::Value album = spy_with_renewal(session, [&](const std::string& token) {
+//   json_value album = spy_with_renewal(session, [&](const std::string& token) {
 //     return spy_get_album_json(link, token, "IN");
 //   });
-Json::Value spy_with_renewal(spotify_session__& session,
-                             const std::function<Json::Value(const std::string& token)>& request);
+json_value spy_with_renewal(spotify_session__& session,
+                            const std::function<json_value(const std::string& token)>& request);

@@ -27,10 +27,10 @@ const char entries_query[] =
     "%2Ctrack(album(artists%2Ctotal_tracks%2Cname%2Cid%2Cimages%2Crelease_date)"
     "%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_ids%2Ctrack_number%2Ctype%2Curi))&offset=";
 
-std::string names_joined(const Json::Value& artists) {
+std::string names_joined(const json_value& artists) {
   std::string joined;
-  for (Json::ArrayIndex i = 0; artists.isArray() && i < artists.size(); ++i)
-    joined += (i == 0 ? "" : ",") + json_text(json_member(artists[i], "name"));
+  for (std::size_t i = 0; artists.is_array() && i < artists.size(); ++i)
+    joined += (i == 0 ? "" : ",") + json_text(json_member(json_element(artists, i), "name"));
   return joined;
 }
 
@@ -38,16 +38,16 @@ std::string web_link(const char* kind, const std::string& id) {
   return id.empty() ? std::string() : settings().spotify_web_url + kind + id;
 }
 
-spy_tag__ entry_record(const Json::Value& entry) {
-  const Json::Value& item = json_member(entry, "item");
-  const Json::Value& track = item.isObject() ? item : json_member(entry, "track");
-  const Json::Value& album = json_member(track, "album");
+spy_tag__ entry_record(const json_value& entry) {
+  const json_value& item = json_member(entry, "item");
+  const json_value& track = item.is_object() ? item : json_member(entry, "track");
+  const json_value& album = json_member(track, "album");
   spy_tag__ tag;
   tag.album = json_text(json_member(album, "name"));
   tag.album_link = web_link("/album/", json_text(json_member(album, "id")));
-  const Json::Value& images = json_member(album, "images");
+  const json_value& images = json_member(album, "images");
   tag.cover = json_text(json_member(json_element(images, 0), "url"));
-  tag.small_cover = images.isArray() && !images.empty()
+  tag.small_cover = images.is_array() && !images.empty()
                         ? json_text(json_member(json_element(images, images.size() - 1), "url"))
                         : std::string();
   tag.release_date = json_text(json_member(album, "release_date"));
@@ -78,18 +78,18 @@ int read_pages(const std::string& id, std::vector<spy_tag__>& tracks, const std:
   for (long long offset = 0;; offset += 100) {
     spotify_answer__ answer =
         spy_api_get("/v1/playlists/" + id + "/items" + entries_query + std::to_string(offset), token);
-    const Json::Value& page = answer.json;
+    const json_value& page = answer.json;
     if (spy_token_expired(page)) throw std::string("AccessTokenExpired");
     if (answer.http_code == 403) return spy_playlist_refused;
-    const Json::Value& items = json_member(page, "items");
-    if (answer.status != 0 || !items.isArray()) return spy_playlist_incomplete;
-    const Json::Value& page_total = json_member(page, "total");
-    if (page_total.isInt()) {
-      if (total >= 0 && page_total.asInt() != total) return spy_playlist_changing;
-      total = page_total.asInt();
+    const json_value& items = json_member(page, "items");
+    if (answer.status != 0 || !items.is_array()) return spy_playlist_incomplete;
+    const json_value& page_total = json_member(page, "total");
+    if (json_is_int(page_total)) {
+      if (total >= 0 && json_int(page_total) != total) return spy_playlist_changing;
+      total = json_int(page_total);
     }
     std::int32_t position = 0;
-    for (const Json::Value& entry : items) {
+    for (const json_value& entry : items) {
       spy_tag__ tag = entry_record(entry);
       tag.playlist = playlist;
       tag.playlist_link = playlist_link;
@@ -127,12 +127,12 @@ int spy_pl2tags(std::string link, std::vector<spy_tag__>& tracks, std::string to
   } catch (const no_answer__&) {
     return spy_playlist_incomplete;
   }
-  const Json::Value& named = answer.json;
+  const json_value& named = answer.json;
   if (spy_token_expired(named)) throw std::string("AccessTokenExpired");
   if (answer.http_code == 404) return spy_playlist_missing;
-  if (answer.status != 0 || !named.isObject() || !named.isMember("name")) return spy_playlist_failed;
+  if (answer.status != 0 || !named.is_object() || !named.contains("name")) return spy_playlist_failed;
   // The name becomes one file name: the system's folder separator must not split it.
-  if (title) *title = json_text(named["name"]);
+  if (title) *title = json_text(json_member(named, "name"));
   playlist_name =
       validate_path(replace_string_all(json_text(json_member(named, "name")), std::string(1, path_separator), "_", 0));
 

@@ -19,7 +19,7 @@ enum class compare { shape, members, exact };
 
 struct answer {
   int status = 0;
-  Json::Value body;
+  json_value body;
 };
 
 struct recording_case {
@@ -40,28 +40,28 @@ recording_case row(const char* file, int status, compare how, std::vector<std::s
 
 answer of(const http_reply& r) { return {r.status, r.json}; }
 
-std::string kind_of(const Json::Value& v) {
-  if (v.isNull()) return "null";
-  if (v.isBool()) return "bool";
-  if (v.isNumeric()) return "number";
-  if (v.isString()) return "string";
-  return v.isArray() ? "array" : "object";
+std::string kind_of(const json_value& v) {
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return "bool";
+  if (v.is_number()) return "number";
+  if (v.is_string()) return "string";
+  return v.is_array() ? "array" : "object";
 }
 
 // A null in the recording stands for a value that is sometimes there, so anything matches it.
-void compare_shape(const Json::Value& recorded, const Json::Value& ours, const std::string& place,
+void compare_shape(const json_value& recorded, const json_value& ours, const std::string& place,
                    const std::set<std::string>& ignored, std::vector<std::string>& faults) {
-  if (recorded.isNull()) return;
+  if (recorded.is_null()) return;
   if (kind_of(recorded) != kind_of(ours)) {
     faults.push_back(place + ": " + kind_of(ours) + " where the service has " + kind_of(recorded));
     return;
   }
-  if (recorded.isArray() && !recorded.empty() && !ours.empty())
+  if (recorded.is_array() && !recorded.empty() && !ours.empty())
     compare_shape(recorded[0], ours[0], place + "[0]", ignored, faults);
-  if (!recorded.isObject()) return;
-  for (const std::string& member : recorded.getMemberNames()) {
+  if (!recorded.is_object()) return;
+  for (const std::string& member : member_names(recorded)) {
     if (ignored.count(member)) continue;
-    if (!ours.isMember(member))
+    if (!ours.contains(member))
       faults.push_back(place + "." + member + ": missing");
     else
       compare_shape(recorded[member], ours[member], place + "." + member, ignored, faults);
@@ -222,8 +222,8 @@ TEST(AnswerShapes, MatchTheRecordedAnswersOfTheRealServices) {
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no recorded answers in " << folder;
   for (const recording_case& c : cases()) {
     SCOPED_TRACE(c.file);
-    Json::Value recorded = parse_json(read_text(folder + "/" + c.file));
-    ASSERT_FALSE(recorded.isNull()) << "cannot read the recording";
+    json_value recorded = parse_json(read_text(folder + "/" + c.file));
+    ASSERT_FALSE(recorded.is_null()) << "cannot read the recording";
     fakeweb_server server(c.options);
     ASSERT_TRUE(server.running()) << server.error_output();
     answer ours = c.request(server.base(), fetch_token(server.base()));

@@ -41,52 +41,53 @@ class road_finder {
         deezer_(server.base() + "/deezer-api"),
         token_(std::move(token)) {}
 
-  road follow(const Json::Value& item) const {
-    if (!item.isObject() || !item["album"]["id"].isString()) return road::not_found;
-    const std::string isrc = item["external_ids"]["isrc"].asString();
-    Json::Value album =
-        curl_get(spotify_ + "/albums/" + item["album"]["id"].asString() + "?market=IN", token_)
-            .json;
-    if (!album.isMember("external_ids")) return road::not_found;
+  road follow(const json_value& item) const {
+    if (!item.is_object() || !json_member(json_member(item, "album"), "id").is_string())
+      return road::not_found;
+    const std::string isrc = json_text(json_member(json_member(item, "external_ids"), "isrc"));
+    json_value album = curl_get(spotify_ + "/albums/" +
+                                    json_text(json_member(json_member(item, "album"), "id")) + "?market=IN",
+                                token_)
+                           .json;
+    if (!album.contains("external_ids")) return road::not_found;
     if (deezer_album_holds(album, isrc) == 1) return road::album_upc;
-    const std::string name = item["album"]["name"].asString();
+    const std::string name = json_text(json_member(json_member(item, "album"), "name"));
     const std::string marker = " (From \"";
     std::size_t at = name.find(marker);
     if (at != std::string::npos) {
       std::string film = name.substr(at + marker.size());
       film = film.substr(0, film.find('"'));
-      Json::Value found =
-          curl_get(spotify_ + "/search?q=isrc%3A" + isrc + "&type=track&market=IN&limit=10", token_)
-              .json;
-      for (const Json::Value& candidate : found["tracks"]["items"]) {
-        std::string candidate_album = candidate["album"]["name"].asString();
+      json_value found =
+          curl_get(spotify_ + "/search?q=isrc%3A" + isrc + "&type=track&market=IN&limit=10", token_).json;
+      for (const json_value& candidate : json_member(json_member(found, "tracks"), "items")) {
+        std::string candidate_album = json_text(json_member(json_member(candidate, "album"), "name"));
         if (candidate_album.find(marker) != std::string::npos ||
             candidate_album.compare(0, film.size(), film) != 0)
           continue;
-        Json::Value soundtrack =
-            curl_get(spotify_ + "/albums/" + candidate["album"]["id"].asString() + "?market=IN",
+        json_value soundtrack =
+            curl_get(spotify_ + "/albums/" + json_text(json_member(json_member(candidate, "album"), "id")) +
+                         "?market=IN",
                      token_)
                 .json;
         int held = deezer_album_holds(soundtrack, isrc);
         if (held >= 0) return held == 1 ? road::soundtrack : road::not_found;
       }
     }
-    return curl_call(deezer_ + "/track/isrc:" + isrc).json.isMember("link") ? road::isrc
-                                                                            : road::not_found;
+    return curl_call(deezer_ + "/track/isrc:" + isrc).json.contains("link") ? road::isrc : road::not_found;
   }
 
  private:
   // -1: the album is not on Deezer; 0: it is, without the ISRC; 1: with it.
-  int deezer_album_holds(const Json::Value& album, const std::string& isrc) const {
-    std::string upc = album["external_ids"]["upc"].asString();
+  int deezer_album_holds(const json_value& album, const std::string& isrc) const {
+    std::string upc = json_text(json_member(json_member(album, "external_ids"), "upc"));
     upc.erase(0, upc.find_first_not_of('0'));
-    Json::Value deezer_album = curl_call(deezer_ + "/album/upc:" + upc).json;
-    if (!deezer_album.isMember("id")) return -1;
-    for (std::string page = deezer_album["tracklist"].asString(); !page.empty();) {
-      Json::Value list = curl_call(page).json;
-      for (const Json::Value& t : list["data"])
-        if (t["isrc"].asString() == isrc) return 1;
-      page = list["next"].asString();
+    json_value deezer_album = curl_call(deezer_ + "/album/upc:" + upc).json;
+    if (!deezer_album.contains("id")) return -1;
+    for (std::string page = json_text(json_member(deezer_album, "tracklist")); !page.empty();) {
+      json_value list = curl_call(page).json;
+      for (const json_value& t : json_member(list, "data"))
+        if (json_text(json_member(t, "isrc")) == isrc) return 1;
+      page = json_text(json_member(list, "next"));
     }
     return 0;
   }
@@ -99,12 +100,12 @@ class road_finder {
 std::vector<road> follow_playlist(const fakeweb_server& server, const std::string& id, int count) {
   std::string token = fetch_token(server.base());
   road_finder finder(server, token);
-  Json::Value page = curl_get(server.base() + "/spotify-api/v1/playlists/" + id +
-                                  "/items?limit=" + std::to_string(count),
-                              token)
-                         .json;
+  json_value page =
+      curl_get(server.base() + "/spotify-api/v1/playlists/" + id + "/items?limit=" + std::to_string(count),
+               token)
+          .json;
   std::vector<road> roads;
-  for (const Json::Value& entry : page["items"]) roads.push_back(finder.follow(entry["item"]));
+  for (const json_value& entry : json_member(page, "items")) roads.push_back(finder.follow(entry["item"]));
   return roads;
 }
 
@@ -139,13 +140,13 @@ TEST(SampleCatalogue, SpecialPlaylistsAreThere) {
                                  {sample::night_day, "Night\\Day", 2, "fakeweb_user"},
                                  {sample::editorial_picks, "Editorial Picks", 5, "spotify"}};
   for (const playlist_case& c : cases) {
-    Json::Value p = curl_get(server.base() + "/spotify-api/v1/playlists/" + c.id +
-                                 "?fields=name,owner(id),tracks(total)",
-                             token)
-                        .json;
-    EXPECT_EQ(p["name"].asString(), c.name);
-    EXPECT_EQ(p["tracks"]["total"].asInt(), c.total) << c.name;
-    EXPECT_EQ(p["owner"]["id"].asString(), c.owner) << c.name;
+    json_value p =
+        curl_get(server.base() + "/spotify-api/v1/playlists/" + c.id + "?fields=name,owner(id),tracks(total)",
+                 token)
+            .json;
+    EXPECT_EQ(json_text(json_member(p, "name")), c.name);
+    EXPECT_EQ(json_int(json_member(json_member(p, "tracks"), "total")), c.total) << c.name;
+    EXPECT_EQ(json_text(json_member(json_member(p, "owner"), "id")), c.owner) << c.name;
   }
 }
 
@@ -177,39 +178,40 @@ struct catalogue_facts {
   int film_songs = 0;
 };
 
-catalogue_facts facts_of(const Json::Value& c) {
+catalogue_facts facts_of(const json_value& c) {
   catalogue_facts f;
   std::set<std::string> deezer_upcs;
-  for (const Json::Value& a : c["deezer"]["albums"]) deezer_upcs.insert(a["upc"].asString());
+  for (const json_value& a : json_member(json_member(c, "deezer"), "albums"))
+    deezer_upcs.insert(json_text(json_member(a, "upc")));
   std::map<std::string, std::string> album_of_track;
   std::map<std::string, int> isrc_count;
-  for (const Json::Value& a : c["spotify"]["albums"]) {
-    std::string upc = a["upc"].asString();
+  for (const json_value& a : json_member(json_member(c, "spotify"), "albums")) {
+    std::string upc = json_text(json_member(a, "upc"));
     std::string stripped = upc.substr(std::min(upc.size(), upc.find_first_not_of('0')));
-    if (!a.isMember("upc") && !a.isMember("ean")) ++f.albums_without_external_ids;
+    if (!a.contains("upc") && !a.contains("ean")) ++f.albums_without_external_ids;
     if (!upc.empty() && upc[0] == '0' && deezer_upcs.count(stripped) && !deezer_upcs.count(upc))
       ++f.upcs_with_leading_zero_on_deezer_without;
     if (!deezer_upcs.count(stripped)) ++f.albums_not_on_deezer;
-    if (a["name"].asString().find(" (From \"") != std::string::npos) ++f.film_songs;
-    for (const Json::Value& t : a["tracks"]) {
-      album_of_track[t["id"].asString()] = a["id"].asString();
-      ++isrc_count[t["isrc"].asString()];
+    if (json_text(json_member(a, "name")).find(" (From \"") != std::string::npos) ++f.film_songs;
+    for (const json_value& t : json_member(a, "tracks")) {
+      album_of_track[json_text(json_member(t, "id"))] = json_text(json_member(a, "id"));
+      ++isrc_count[json_text(json_member(t, "isrc"))];
     }
   }
   for (const auto& [isrc, count] : isrc_count) f.isrcs_on_several_spotify_tracks += count > 1;
   std::set<std::string> seen;
   std::set<std::string> albums;
-  for (const Json::Value& e : c["spotify"]["playlists"][0]["entries"]) {
+  for (const json_value& e : c["spotify"]["playlists"][0]["entries"]) {
     ++f.entries;
-    if (e.isNull())
+    if (e.is_null())
       ++f.null_entries;
-    else if (e.isObject() && e.isMember("local"))
+    else if (e.is_object() && e.contains("local"))
       ++f.local_entries;
-    else if (e.isObject() && e.isMember("episode"))
+    else if (e.is_object() && e.contains("episode"))
       ++f.episode_entries;
     else {
-      f.repeated_entries += !seen.insert(e.asString()).second;
-      albums.insert(album_of_track[e.asString()]);
+      f.repeated_entries += !seen.insert(json_text(e)).second;
+      albums.insert(album_of_track[json_text(e)]);
     }
   }
   f.albums_in_playlist = albums.size();
@@ -217,8 +219,7 @@ catalogue_facts facts_of(const Json::Value& c) {
 }
 
 // A generated catalogue written into the folder: its path; its JSON goes to catalogue.
-std::string write_generated(const temp_folder& folder, int entries, int seed,
-                            Json::Value& catalogue) {
+std::string write_generated(const temp_folder& folder, int entries, int seed, json_value& catalogue) {
   std::string path = folder.file("generated.json");
   std::string text = generate(entries, seed);
   std::ofstream(path) << text;
@@ -228,7 +229,7 @@ std::string write_generated(const temp_folder& folder, int entries, int seed,
 
 TEST(Generator, TenThousandEntriesLoadServeAndMixEveryKind) {
   temp_folder folder;
-  Json::Value catalogue;
+  json_value catalogue;
   std::string path = write_generated(folder, 10000, 7, catalogue);
   catalogue_facts f = facts_of(catalogue);
   EXPECT_EQ(f.entries, 10000);
@@ -245,14 +246,14 @@ TEST(Generator, TenThousandEntriesLoadServeAndMixEveryKind) {
 
   fakeweb_server server({}, path);
   ASSERT_TRUE(server.running()) << server.error_output();
-  std::string id = catalogue["spotify"]["playlists"][0]["id"].asString();
+  std::string id = json_text(catalogue["spotify"]["playlists"][0]["id"]);
   std::string token = fetch_token(server.base());
   http_reply last =
       curl_get(server.base() + "/spotify-api/v1/playlists/" + id + "/items?offset=9900", token);
   ASSERT_EQ(last.status, 200);
-  EXPECT_EQ(last.json["total"].asInt(), 10000);
-  EXPECT_EQ(last.json["items"].size(), 100u);
-  EXPECT_TRUE(last.json["next"].isNull());
+  EXPECT_EQ(json_int(json_member(last.json, "total")), 10000);
+  EXPECT_EQ(json_member(last.json, "items").size(), 100u);
+  EXPECT_TRUE(json_member(last.json, "next").is_null());
 
   std::vector<road> roads = follow_playlist(server, id, 40);
   std::multiset<road> kinds(roads.begin(), roads.end());
@@ -281,43 +282,46 @@ struct jiosaavn_facts {
   int unknown_lengths = 0;
 };
 
-jiosaavn_facts jiosaavn_facts_of(const Json::Value& c) {
+jiosaavn_facts jiosaavn_facts_of(const json_value& c) {
   jiosaavn_facts f;
-  const Json::Value& albums = c["jiosaavn"]["albums"];
+  const json_value& albums = json_member(json_member(c, "jiosaavn"), "albums");
   std::map<std::string, int> titles;
-  std::map<std::string, const Json::Value*> by_id;
-  for (const Json::Value& a : albums) {
-    ++titles[a["title"].asString()];
-    by_id[a["id"].asString()] = &a;
-    f.site_only += a["site_search_only"].asBool();
-    std::string variant = a["cover"]["variant"].asString();
+  std::map<std::string, const json_value*> by_id;
+  for (const json_value& a : albums) {
+    ++titles[json_text(json_member(a, "title"))];
+    by_id[json_text(json_member(a, "id"))] = &a;
+    f.site_only += (json_member(a, "site_search_only") == true);
+    std::string variant = json_text(json_member(json_member(a, "cover"), "variant"));
     f.recoloured += variant == "hue" || variant == "greyscale";
     f.other_year_same_artwork += variant == "same";
-    for (const Json::Value& s : a["songs"]) f.unknown_lengths += s["duration"] == "NaN:NaN";
+    for (const json_value& s : json_member(a, "songs"))
+      f.unknown_lengths += json_member(s, "duration") == "NaN:NaN";
   }
-  for (const Json::Value& a : albums) f.shared_titles += titles[a["title"].asString()] > 1;
-  f.truth = c["jiosaavn"]["truth"].size();
-  for (const std::string& id : c["jiosaavn"]["truth"].getMemberNames())
-    f.truth_links += c["jiosaavn"]["truth"][id].isString();
-  for (const Json::Value& s : c["spotify"]["albums"]) {
-    f.tracks += s["tracks"].size();
-    f.plain_spotify += s["cover"]["variant"] == "plain";
-    if (!s.isMember("jiosaavn")) continue;
+  for (const json_value& a : albums) f.shared_titles += titles[json_text(json_member(a, "title"))] > 1;
+  f.truth = json_member(json_member(c, "jiosaavn"), "truth").size();
+  for (const std::string& id : member_names(json_member(json_member(c, "jiosaavn"), "truth")))
+    f.truth_links += c["jiosaavn"]["truth"][id].is_string();
+  for (const json_value& s : json_member(json_member(c, "spotify"), "albums")) {
+    f.tracks += json_member(s, "tracks").size();
+    f.plain_spotify += json_member(json_member(s, "cover"), "variant") == "plain";
+    if (!s.contains("jiosaavn")) continue;
     ++f.counterparts;
-    const Json::Value& j = *by_id.at(s["jiosaavn"].asString());
-    std::map<std::string, const Json::Value*> songs;
-    for (const Json::Value& song : j["songs"]) songs[song["song"].asString()] = &song;
-    for (const Json::Value& t : s["tracks"]) {
-      auto hit = songs.find(t["name"].asString());
+    const json_value& j = *by_id.at(json_text(json_member(s, "jiosaavn")));
+    std::map<std::string, const json_value*> songs;
+    for (const json_value& song : json_member(j, "songs"))
+      songs[json_text(json_member(song, "song"))] = &song;
+    for (const json_value& t : json_member(s, "tracks")) {
+      auto hit = songs.find(json_text(json_member(t, "name")));
       if (hit == songs.end()) continue;
-      const Json::Value& song = *hit->second;
-      const Json::Value& artists = t.isMember("artists") ? t["artists"] : s["artists"];
-      std::string singers = song["singers"].asString();
+      const json_value& song = *hit->second;
+      const json_value& artists = t.contains("artists") ? t["artists"] : s["artists"];
+      std::string singers = json_text(json_member(song, "singers"));
       f.extra_singers +=
           std::count(singers.begin(), singers.end(), ',') >= static_cast<long>(artists.size());
       f.missing_singers += artists.size() > 1 && singers.find(',') == std::string::npos;
-      if (song["duration"].isInt())
-        f.lengths_off += std::abs(song["duration"].asInt() - t["duration_ms"].asInt() / 1000) >= 3;
+      if (json_is_int(json_member(song, "duration")))
+        f.lengths_off += std::abs(json_int(json_member(song, "duration")) -
+                                  json_int(json_member(t, "duration_ms")) / 1000) >= 3;
     }
   }
   return f;
@@ -325,7 +329,7 @@ jiosaavn_facts jiosaavn_facts_of(const Json::Value& c) {
 
 TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
   temp_folder folder;
-  Json::Value catalogue;
+  json_value catalogue;
   std::string path = write_generated(folder, 3000, 9, catalogue);
   jiosaavn_facts f = jiosaavn_facts_of(catalogue);
   EXPECT_EQ(f.truth, f.tracks) << "a truth for every Spotify track";
@@ -341,24 +345,25 @@ TEST(Generator, JiosaavnPartMixesConfusersAndCarriesTheTruth) {
   EXPECT_GT(f.missing_singers, 0);
   EXPECT_GT(f.lengths_off, 0);
   EXPECT_GT(f.unknown_lengths, 0);
-  EXPECT_EQ(catalogue["deezer"]["truth"].size(), f.tracks) << "Deezer's truth too";
+  EXPECT_EQ(json_member(json_member(catalogue, "deezer"), "truth").size(), f.tracks) << "Deezer's truth too";
 
   // Served: each linked album's songs carry the links the truth names.
   fakeweb_server server({}, path);
   ASSERT_TRUE(server.running()) << server.error_output();
-  const Json::Value& truth = catalogue["jiosaavn"]["truth"];
+  const json_value& truth = json_member(json_member(catalogue, "jiosaavn"), "truth");
   int checked = 0;
-  for (const Json::Value& s : catalogue["spotify"]["albums"]) {
-    if (!s.isMember("jiosaavn") || checked == 20) continue;
+  for (const json_value& s : json_member(json_member(catalogue, "spotify"), "albums")) {
+    if (!s.contains("jiosaavn") || checked == 20) continue;
     ++checked;
-    Json::Value album =
-        curl_call(server.base() + "/jiosaavn-api/album?id=" + s["jiosaavn"].asString()).json;
+    json_value album =
+        curl_call(server.base() + "/jiosaavn-api/album?id=" + json_text(json_member(s, "jiosaavn"))).json;
     std::set<std::string> links;
-    for (const Json::Value& song : album["songs"]) links.insert(song["perma_url"].asString());
-    for (const Json::Value& t : s["tracks"]) {
-      const Json::Value& link = truth[t["id"].asString()];
-      if (link.isString()) {
-        EXPECT_EQ(links.count(link.asString()), 1u) << link;
+    for (const json_value& song : json_member(album, "songs"))
+      links.insert(json_text(json_member(song, "perma_url")));
+    for (const json_value& t : json_member(s, "tracks")) {
+      const json_value& link = truth[json_text(json_member(t, "id"))];
+      if (link.is_string()) {
+        EXPECT_EQ(links.count(json_text(link)), 1u) << link;
       }
     }
   }
@@ -372,32 +377,33 @@ namespace {
 // The harder kinds the generator mixes in, on each side, and the alternates the truth lists.
 TEST(Generator, HarderKindsAreMixedAndTheTruthListsAcceptableAlternates) {
   temp_folder folder;
-  Json::Value c;
+  json_value c;
   write_generated(folder, 3000, 9, c);
   std::map<std::string, int> seen;
-  for (const Json::Value& a : c["spotify"]["albums"]) {
-    seen["edition"] += a["generated"].isMember("edition_of");
-    seen["clean twin"] += a["generated"].isMember("twin_of");
-    for (const Json::Value& t : a["tracks"]) {
-      const std::string name = t["name"].asString();
+  for (const json_value& a : json_member(json_member(c, "spotify"), "albums")) {
+    seen["edition"] += json_member(a, "generated").contains("edition_of");
+    seen["clean twin"] += json_member(a, "generated").contains("twin_of");
+    for (const json_value& t : json_member(a, "tracks")) {
+      const std::string name = json_text(json_member(t, "name"));
       seen["version"] += name.find(" (Reprise)") != std::string::npos || name.find(" (Lofi)") != std::string::npos;
       seen["guest"] += name.find(" (feat. ") != std::string::npos;
       seen["Devanagari"] += static_cast<unsigned char>(name[0]) == 0xE0;
     }
   }
   std::map<std::string, std::set<std::string>> titles_by_isrc;
-  for (const Json::Value& a : c["deezer"]["albums"])
-    for (const Json::Value& t : a["tracks"]) {
-      seen["locked"] += t.isMember("readable") && !t["readable"].asBool();
-      titles_by_isrc[t["isrc"].asString()].insert(t["title"].asString());
+  for (const json_value& a : json_member(json_member(c, "deezer"), "albums"))
+    for (const json_value& t : json_member(a, "tracks")) {
+      seen["locked"] += t.contains("readable") && !(json_member(t, "readable") == true);
+      titles_by_isrc[json_text(json_member(t, "isrc"))].insert(json_text(json_member(t, "title")));
     }
   for (const auto& [isrc, titles] : titles_by_isrc) seen["one ISRC, two songs"] += titles.size() > 1;
-  for (const Json::Value& a : c["jiosaavn"]["albums"]) {
-    const std::string title = a["title"].asString();
-    seen["dub"] += a["language"] == "Tamil" && a["cover"]["variant"] == "same";
+  for (const json_value& a : json_member(json_member(c, "jiosaavn"), "albums")) {
+    const std::string title = json_text(json_member(a, "title"));
+    seen["dub"] +=
+        json_member(a, "language") == "Tamil" && json_member(json_member(a, "cover"), "variant") == "same";
     seen["JioSaavn edition"] += title.find(" (Deluxe Edition)") != std::string::npos;
-    for (const Json::Value& song : a["songs"])
-      seen["radio edit"] += song["song"].asString().find("(Radio Edit)") != std::string::npos;
+    for (const json_value& song : json_member(a, "songs"))
+      seen["radio edit"] += json_text(json_member(song, "song")).find("(Radio Edit)") != std::string::npos;
   }
   for (const char* part : {"deezer", "jiosaavn"}) seen[std::string(part) + " alternates"] = c[part]["alternates"].size();
   for (const auto& [kind, count] : seen) EXPECT_GT(count, 0) << kind;

@@ -29,7 +29,7 @@ class Covers : public ::testing::Test {
   static std::string jiosaavn_cover(const std::string& album_id, int size) {
     http_reply r = curl_call(base() + "/jiosaavn-api/album?id=" + album_id);
     std::string n = std::to_string(size);
-    return r.json["songs"][0]["images"][n + "x" + n].asString();
+    return json_text(r.json["songs"][0]["images"][n + "x" + n]);
   }
   static http_reply proxied(const std::string& origin) {
     return curl_call(base() + "/image-proxy/", {"-G", "--data-urlencode", "url=" + origin});
@@ -39,10 +39,10 @@ class Covers : public ::testing::Test {
     http_reply r =
         curl_get(base() + "/spotify-api/v1/playlists/" + playlist + "/items", fetch_token(base()));
     std::map<std::string, std::string> covers;
-    for (const Json::Value& entry : r.json["items"])
-      if (entry["item"].isObject())
-        covers[entry["item"]["album"]["name"].asString()] =
-            entry["item"]["album"]["images"][0]["url"].asString();
+    for (const json_value& entry : json_member(r.json, "items"))
+      if (json_member(entry, "item").is_object())
+        covers[json_text(json_member(json_member(json_member(entry, "item"), "album"), "name"))] =
+            json_text(entry["item"]["album"]["images"][0]["url"]);
     return covers;
   }
   static std::unique_ptr<fakeweb_server> server_;
@@ -53,9 +53,9 @@ std::unique_ptr<fakeweb_server> Covers::server_;
 TEST_F(Covers, SpotifyCoversAnswerAnyoneAtTheirSizes) {
   http_reply album =
       curl_get(base() + "/spotify-api/v1/albums/" + sample::midnight_harbour, fetch_token(base()));
-  ASSERT_EQ(album.json["images"].size(), 3u);
-  for (const Json::Value& image : album.json["images"]) {
-    std::string url = image["url"].asString();
+  ASSERT_EQ(json_member(album.json, "images").size(), 3u);
+  for (const json_value& image : json_member(album.json, "images")) {
+    std::string url = json_text(json_member(image, "url"));
     const std::string head = base() + "/scdn/image/";
     ASSERT_EQ(url.rfind(head, 0), 0u) << url;
     EXPECT_EQ(url.size(), head.size() + 40) << url;
@@ -63,14 +63,14 @@ TEST_F(Covers, SpotifyCoversAnswerAnyoneAtTheirSizes) {
     ASSERT_EQ(r.status, 200) << url;
     EXPECT_EQ(r.headers["content-type"], "image/jpeg");
     decoded_image d = decode_image(r.body);
-    EXPECT_EQ(d.width, image["width"].asInt()) << url;
-    EXPECT_EQ(d.height, image["height"].asInt()) << url;
+    EXPECT_EQ(d.width, json_int(json_member(image, "width"))) << url;
+    EXPECT_EQ(d.height, json_int(json_member(image, "height"))) << url;
   }
   // An episode's show cover is served too.
   http_reply episode = curl_get(
       base() + "/spotify-api/v1/playlists/" + sample::every_road + "/items?offset=15&limit=1",
       fetch_token(base()));
-  std::string show = episode.json["items"][0]["item"]["album"]["images"][0]["url"].asString();
+  std::string show = json_text(episode.json["items"][0]["item"]["album"]["images"][0]["url"]);
   EXPECT_EQ(decode_image(curl_call(show).body).width, 640) << show;
   EXPECT_EQ(curl_call(base() + "/scdn/image/ab67616d0000b273000000000000000000000000").status, 404);
 }
@@ -165,10 +165,8 @@ TEST(CoverKnobs, ProxyRefusesChosenRequestsAndCanBeSlow) {
   for (std::size_t k = 0; k < options.size(); ++k) {
     fakeweb_server server(options[k]);
     ASSERT_TRUE(server.running()) << server.error_output();
-    std::string cover =
-        curl_call(server.base() + "/jiosaavn-api/album?id=" + sample::js_midnight_harbour)
-            .json["image"]
-            .asString();
+    std::string cover = json_text(
+        curl_call(server.base() + "/jiosaavn-api/album?id=" + sample::js_midnight_harbour).json["image"]);
     std::vector<int> got;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i)

@@ -27,16 +27,16 @@ const char* const no_data = R"({"error":{"type":"DataException","message":"no da
 TEST_F(DeezerApi, AlbumByUpcEmbedsTracksWithoutIsrc) {
   http_reply r = get(std::string("/album/upc:") + sample::paper_satellites_deezer_upc);
   ASSERT_EQ(r.status, 200);
-  std::string id = std::to_string(r.json["id"].asInt64());
-  EXPECT_EQ(r.json["upc"].asString(), sample::paper_satellites_deezer_upc);
-  EXPECT_EQ(r.json["link"].asString(), "https://www.deezer.com/album/" + id);
-  EXPECT_EQ(r.json["tracklist"].asString(), api() + "/album/" + id + "/tracks");
-  EXPECT_EQ(r.json["nb_tracks"].asInt(), 8);
-  ASSERT_EQ(r.json["tracks"]["data"].size(), 8u);
-  for (const Json::Value& t : r.json["tracks"]["data"]) {
-    EXPECT_FALSE(t.isMember("isrc"));
-    EXPECT_EQ(t["link"].asString(),
-              "https://www.deezer.com/track/" + std::to_string(t["id"].asInt64()));
+  std::string id = std::to_string(r.json["id"].get<std::int64_t>());
+  EXPECT_EQ(json_text(json_member(r.json, "upc")), sample::paper_satellites_deezer_upc);
+  EXPECT_EQ(json_text(json_member(r.json, "link")), "https://www.deezer.com/album/" + id);
+  EXPECT_EQ(json_text(json_member(r.json, "tracklist")), api() + "/album/" + id + "/tracks");
+  EXPECT_EQ(json_int(json_member(r.json, "nb_tracks")), 8);
+  ASSERT_EQ(json_member(json_member(r.json, "tracks"), "data").size(), 8u);
+  for (const json_value& t : json_member(json_member(r.json, "tracks"), "data")) {
+    EXPECT_FALSE(t.contains("isrc"));
+    EXPECT_EQ(json_text(json_member(t, "link")),
+              "https://www.deezer.com/track/" + std::to_string(t["id"].get<std::int64_t>()));
   }
 }
 
@@ -49,50 +49,50 @@ TEST_F(DeezerApi, UpcAsSpotifyWritesItIsUnknown) {
 TEST_F(DeezerApi, LongAlbumEmbedsAtMost25Tracks) {
   http_reply r = get(std::string("/album/upc:") + sample::thirty_rooms_deezer_upc);
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.json["nb_tracks"].asInt(), 30);
-  EXPECT_EQ(r.json["tracks"]["data"].size(), 25u);
+  EXPECT_EQ(json_int(json_member(r.json, "nb_tracks")), 30);
+  EXPECT_EQ(json_member(json_member(r.json, "tracks"), "data").size(), 25u);
 }
 
 TEST_F(DeezerApi, TrackListOf30ComesInTwoPagesFollowingNext) {
   http_reply album = get(std::string("/album/upc:") + sample::thirty_rooms_deezer_upc);
-  std::string tracklist = album.json["tracklist"].asString();
+  std::string tracklist = json_text(json_member(album.json, "tracklist"));
   http_reply first = curl_call(tracklist);
   ASSERT_EQ(first.status, 200);
-  EXPECT_EQ(first.json["total"].asInt(), 30);
-  EXPECT_EQ(first.json["data"].size(), 25u);
-  EXPECT_FALSE(first.json.isMember("prev"));
-  ASSERT_EQ(first.json["next"].asString(), tracklist + "?index=25");
-  EXPECT_EQ(first.json["data"][0]["track_position"].asInt(), 1);
-  EXPECT_TRUE(first.json["data"][0].isMember("isrc"));
+  EXPECT_EQ(json_int(json_member(first.json, "total")), 30);
+  EXPECT_EQ(json_member(first.json, "data").size(), 25u);
+  EXPECT_FALSE(first.json.contains("prev"));
+  ASSERT_EQ(json_text(json_member(first.json, "next")), tracklist + "?index=25");
+  EXPECT_EQ(json_int(first.json["data"][0]["track_position"]), 1);
+  EXPECT_TRUE(first.json["data"][0].contains("isrc"));
 
-  http_reply second = curl_call(first.json["next"].asString());
+  http_reply second = curl_call(json_text(json_member(first.json, "next")));
   ASSERT_EQ(second.status, 200);
-  EXPECT_EQ(second.json["total"].asInt(), 30);
-  ASSERT_EQ(second.json["data"].size(), 5u);
-  EXPECT_FALSE(second.json.isMember("next"));
-  EXPECT_EQ(second.json["prev"].asString(), tracklist + "?index=0");
-  EXPECT_EQ(second.json["data"][1]["isrc"].asString(), sample::thirty_rooms_27th_isrc);
-  EXPECT_EQ(second.json["data"][1]["track_position"].asInt(), 27);
+  EXPECT_EQ(json_int(json_member(second.json, "total")), 30);
+  ASSERT_EQ(json_member(second.json, "data").size(), 5u);
+  EXPECT_FALSE(second.json.contains("next"));
+  EXPECT_EQ(json_text(json_member(second.json, "prev")), tracklist + "?index=0");
+  EXPECT_EQ(json_text(second.json["data"][1]["isrc"]), sample::thirty_rooms_27th_isrc);
+  EXPECT_EQ(json_int(second.json["data"][1]["track_position"]), 27);
 
   http_reply limited = curl_call(tracklist + "?limit=10&index=10");
-  EXPECT_EQ(limited.json["data"].size(), 10u);
-  EXPECT_EQ(limited.json["next"].asString(), tracklist + "?limit=10&index=20");
+  EXPECT_EQ(json_member(limited.json, "data").size(), 10u);
+  EXPECT_EQ(json_text(json_member(limited.json, "next")), tracklist + "?limit=10&index=20");
 
   http_reply past_end = curl_call(tracklist + "?index=30");
-  EXPECT_EQ(past_end.json["data"].size(), 0u);
-  EXPECT_EQ(past_end.json["total"].asInt(), 30);
-  EXPECT_EQ(past_end.json["prev"].asString(), tracklist + "?index=5");
+  EXPECT_EQ(json_member(past_end.json, "data").size(), 0u);
+  EXPECT_EQ(json_int(json_member(past_end.json, "total")), 30);
+  EXPECT_EQ(json_text(json_member(past_end.json, "prev")), tracklist + "?index=5");
 }
 
 TEST_F(DeezerApi, TrackByIsrcGivesTheFullTrack) {
   http_reply r = get(std::string("/track/isrc:") + sample::thirty_rooms_27th_isrc);
   ASSERT_EQ(r.status, 200);
-  std::string id = std::to_string(r.json["id"].asInt64());
-  EXPECT_EQ(r.json["isrc"].asString(), sample::thirty_rooms_27th_isrc);
-  EXPECT_EQ(r.json["link"].asString(), "https://www.deezer.com/track/" + id);
-  EXPECT_EQ(r.json["track_position"].asInt(), 27);
-  EXPECT_EQ(r.json["album"]["id"].asInt64(), sample::thirty_rooms_deezer_id);
-  EXPECT_EQ(r.json["album"]["tracklist"].asString(),
+  std::string id = std::to_string(r.json["id"].get<std::int64_t>());
+  EXPECT_EQ(json_text(json_member(r.json, "isrc")), sample::thirty_rooms_27th_isrc);
+  EXPECT_EQ(json_text(json_member(r.json, "link")), "https://www.deezer.com/track/" + id);
+  EXPECT_EQ(json_int(json_member(r.json, "track_position")), 27);
+  EXPECT_EQ(r.json["album"]["id"].get<std::int64_t>(), sample::thirty_rooms_deezer_id);
+  EXPECT_EQ(json_text(json_member(json_member(r.json, "album"), "tracklist")),
             api() + "/album/" + std::to_string(sample::thirty_rooms_deezer_id) + "/tracks");
   EXPECT_EQ(get("/track/" + id).json, r.json);
 }

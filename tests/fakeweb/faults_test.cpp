@@ -31,7 +31,7 @@ TEST(Faults, EachKindBreaksTheAnswerAtItsRequestNumber) {
   for (int i = 0; i < 8; ++i) replies.push_back(curl_call(album_address(server)));
   const http_reply& whole = replies[7];
   ASSERT_EQ(whole.status, 200);
-  ASSERT_TRUE(whole.json.isMember("id"));
+  ASSERT_TRUE(whole.json.contains("id"));
 
   EXPECT_EQ(replies[0].status, 503);
   EXPECT_EQ(replies[0].json, parse_json(R"({"error":{"status":503,"message":"Server error"}})"));
@@ -44,7 +44,7 @@ TEST(Faults, EachKindBreaksTheAnswerAtItsRequestNumber) {
   EXPECT_EQ(replies[3].body, "");
   EXPECT_EQ(replies[4].status, 200);
   EXPECT_EQ(replies[4].body, whole.body.substr(0, whole.body.size() / 2));
-  EXPECT_TRUE(replies[4].json.isNull());
+  EXPECT_TRUE(replies[4].json.is_null());
   EXPECT_EQ(replies[5].status, 0) << "curl got an answer: " << replies[5].body;
   EXPECT_EQ(replies[6].status, 200);
   EXPECT_EQ(replies[6].json, parse_json(R"({"error":{"type":"Exception","message":"Service busy","code":700}})"));
@@ -114,7 +114,7 @@ TEST(Faults, PlaylistsAreEditedAtChosenRequests) {
   std::vector<http_reply> replies;
   for (int i = 0; i < 4; ++i) replies.push_back(curl_get(page, token));
   std::vector<int> totals;
-  for (const http_reply& r : replies) totals.push_back(r.json["total"].asInt());
+  for (const http_reply& r : replies) totals.push_back(json_int(json_member(r.json, "total")));
   EXPECT_EQ(totals, (std::vector<int>{9, 8, 7, 7}));
   EXPECT_EQ(replies[1].json["items"][0]["item"]["id"], replies[0].json["items"][1]["item"]["id"]);
 }

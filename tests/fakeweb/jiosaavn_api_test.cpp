@@ -22,7 +22,8 @@ class JiosaavnApi : public ::testing::Test {
   static std::vector<std::string> hit_ids(const std::string& query) {
     std::vector<std::string> ids;
     http_reply r = get("/albumsearch?query=" + query);
-    for (const Json::Value& hit : r.json["results"]) ids.push_back(hit["id"].asString());
+    for (const json_value& hit : json_member(r.json, "results"))
+      ids.push_back(json_text(json_member(hit, "id")));
     return ids;
   }
   static std::unique_ptr<fakeweb_server> server_;
@@ -66,55 +67,57 @@ TEST_F(JiosaavnApi, SearchAnswerHasTheWrappersMembersAndKeepsReferences) {
   http_reply r = get("/albumsearch?query=Rock+%26+Roll+Dreams");
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(r.json["status"], true);
-  EXPECT_TRUE(r.json["serverTime"].isInt64());
-  EXPECT_EQ(r.json["searchQuery"].asString(), "Rock+&+Roll+Dreams");
-  ASSERT_EQ(r.json["results"].size(), 1u);
-  const Json::Value& hit = r.json["results"][0];
-  EXPECT_EQ(hit["title"].asString(), "Rock &amp; Roll Dreams");
+  EXPECT_TRUE(json_member(r.json, "serverTime").is_number_integer());
+  EXPECT_EQ(json_text(json_member(r.json, "searchQuery")), "Rock+&+Roll+Dreams");
+  ASSERT_EQ(json_member(r.json, "results").size(), 1u);
+  const json_value& hit = r.json["results"][0];
+  EXPECT_EQ(json_text(json_member(hit, "title")), "Rock &amp; Roll Dreams");
   EXPECT_EQ(hit["more_info"]["year"], 2012);
-  EXPECT_EQ(hit["url"].asString().rfind("https://www.jiosaavn.com/album/rock-roll-dreams/", 0), 0u);
-  EXPECT_EQ(hit["api_url"]["album"].asString(), api() + "/album?id=" + sample::js_rock_and_roll);
+  EXPECT_EQ(json_text(json_member(hit, "url")).rfind("https://www.jiosaavn.com/album/rock-roll-dreams/", 0),
+            0u);
+  EXPECT_EQ(json_text(json_member(json_member(hit, "api_url"), "album")),
+            api() + "/album?id=" + sample::js_rock_and_roll);
   // The search shows the small cover; every size leads back to this server.
   const std::string covers = server_->base() + "/saavncdn/";
-  EXPECT_EQ(hit["image"].asString().rfind(covers, 0), 0u) << hit["image"];
-  EXPECT_NE(hit["image"].asString().find("-150x150.jpg"), std::string::npos);
+  EXPECT_EQ(json_text(json_member(hit, "image")).rfind(covers, 0), 0u) << hit["image"];
+  EXPECT_NE(json_text(json_member(hit, "image")).find("-150x150.jpg"), std::string::npos);
   for (const char* size : {"50x50", "150x150", "500x500"})
-    EXPECT_EQ(hit["images"][size].asString().rfind(covers, 0), 0u) << size;
+    EXPECT_EQ(json_text(hit["images"][size]).rfind(covers, 0), 0u) << size;
 }
 
 TEST_F(JiosaavnApi, AlbumReadGivesEverySongWithTheServicesTexts) {
   http_reply r = get(std::string("/album?id=") + sample::js_long_night_sessions);
   ASSERT_EQ(r.status, 200);
-  const Json::Value& a = r.json;
-  EXPECT_EQ(a["albumid"].asString(), sample::js_long_night_sessions);
-  EXPECT_EQ(a["title"].asString(), "Long Night Sessions");
-  EXPECT_EQ(a["year"].asString(), "2014");
-  EXPECT_EQ(a["release_date"].asString(), "2014-11-14");
-  EXPECT_NE(a["image"].asString().find("-500x500.jpg"), std::string::npos);
+  const json_value& a = r.json;
+  EXPECT_EQ(json_text(json_member(a, "albumid")), sample::js_long_night_sessions);
+  EXPECT_EQ(json_text(json_member(a, "title")), "Long Night Sessions");
+  EXPECT_EQ(json_text(json_member(a, "year")), "2014");
+  EXPECT_EQ(json_text(json_member(a, "release_date")), "2014-11-14");
+  EXPECT_NE(json_text(json_member(a, "image")).find("-500x500.jpg"), std::string::npos);
   EXPECT_EQ(
-      a["perma_url"].asString().rfind("https://www.jiosaavn.com/album/long-night-sessions/", 0),
+      json_text(json_member(a, "perma_url")).rfind("https://www.jiosaavn.com/album/long-night-sessions/", 0),
       0u);
-  ASSERT_EQ(a["songs"].size(), 2u);
-  EXPECT_EQ(a["songs"][0]["song"].asString(), "Intro");
-  EXPECT_EQ(a["songs"][0]["duration"].asString(), "NaN:NaN");
-  EXPECT_EQ(a["songs"][1]["duration"].asString(), "1:02:05");
-  for (const Json::Value& song : a["songs"]) {
-    EXPECT_EQ(song["singers"].asString(), "Yuki Tanaka");
-    EXPECT_EQ(song["release_date"].asString(), "2014-11-14");
+  ASSERT_EQ(json_member(a, "songs").size(), 2u);
+  EXPECT_EQ(json_text(a["songs"][0]["song"]), "Intro");
+  EXPECT_EQ(json_text(a["songs"][0]["duration"]), "NaN:NaN");
+  EXPECT_EQ(json_text(a["songs"][1]["duration"]), "1:02:05");
+  for (const json_value& song : json_member(a, "songs")) {
+    EXPECT_EQ(json_text(json_member(song, "singers")), "Yuki Tanaka");
+    EXPECT_EQ(json_text(json_member(song, "release_date")), "2014-11-14");
     EXPECT_EQ(song["year"], 2014);
-    EXPECT_EQ(song["albumid"].asString(), sample::js_long_night_sessions);
+    EXPECT_EQ(json_text(json_member(song, "albumid")), sample::js_long_night_sessions);
     EXPECT_EQ(song["album_url"], a["perma_url"]);
-    EXPECT_EQ(song["perma_url"].asString().rfind("https://www.jiosaavn.com/song/", 0), 0u);
+    EXPECT_EQ(json_text(json_member(song, "perma_url")).rfind("https://www.jiosaavn.com/song/", 0), 0u);
   }
   // Texts keep the references the service leaves in them.
   http_reply rock = get(std::string("/album?id=") + sample::js_rock_and_roll);
-  EXPECT_EQ(rock.json["songs"][0]["song"].asString(), "Don&#039;t Look Back");
-  EXPECT_EQ(rock.json["songs"][0]["duration"].asString(), "3:38");
-  EXPECT_EQ(rock.json["songs"][0]["copyright_text"].asString(), "&copy; 2012 Mateo Silva");
+  EXPECT_EQ(json_text(rock.json["songs"][0]["song"]), "Don&#039;t Look Back");
+  EXPECT_EQ(json_text(rock.json["songs"][0]["duration"]), "3:38");
+  EXPECT_EQ(json_text(rock.json["songs"][0]["copyright_text"]), "&copy; 2012 Mateo Silva");
 }
 
 TEST_F(JiosaavnApi, UnknownAlbumsAndPathsGetTheWrappersErrors) {
-  const Json::Value not_found = parse_json(R"({"statis":false,"message":"404 - Album not found"})");
+  const json_value not_found = parse_json(R"({"statis":false,"message":"404 - Album not found"})");
   for (const char* path : {"/album?id=1", "/album?id=abc", "/album?id=", "/album",
                            "/album?id=%00%ff", "/album?id=30100001%0A"}) {
     http_reply r = get(path);
@@ -134,8 +137,7 @@ TEST_F(JiosaavnApi, UnknownAlbumsAndPathsGetTheWrappersErrors) {
 }
 
 TEST(JiosaavnApiKnobs, FailureAnswers500AtChosenRequestsAndEveryNth) {
-  const Json::Value failure =
-      parse_json(R"({"statis":false,"message":"500 - Internal Server Error"})");
+  const json_value failure = parse_json(R"({"statis":false,"message":"500 - Internal Server Error"})");
   struct knob_case {
     std::vector<std::string> options;
     std::vector<int> statuses;

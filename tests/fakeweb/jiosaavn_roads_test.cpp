@@ -116,40 +116,40 @@ class follower__ {
   std::vector<outcome__> follow_playlist(const std::string& id) {
     http_reply r = curl_get(base_ + "/spotify-api/v1/playlists/" + id + "/items", token_);
     std::vector<outcome__> out;
-    for (const Json::Value& entry : r.json["items"])
+    for (const json_value& entry : json_member(r.json, "items"))
       out.push_back(follow(record_of(entry["item"])));
     return out;
   }
 
  private:
-  static track__ record_of(const Json::Value& item) {
+  static track__ record_of(const json_value& item) {
     track__ t;
-    if (!item.isObject()) return t;
-    t.id = item["id"].asString();
-    t.title = item["name"].asString();
-    t.album = item["album"]["name"].asString();
-    t.album_id = item["album"]["id"].asString();
-    for (const Json::Value& a : item["artists"])
-      t.artists += (t.artists.empty() ? "" : ",") + a["name"].asString();
-    t.release_date = item["album"]["release_date"].asString();
-    t.isrc = item["external_ids"]["isrc"].asString();
-    t.cover = item["album"]["images"][0]["url"].asString();
-    t.seconds = item["duration_ms"].asInt() / 1000;
+    if (!item.is_object()) return t;
+    t.id = json_text(json_member(item, "id"));
+    t.title = json_text(json_member(item, "name"));
+    t.album = json_text(json_member(json_member(item, "album"), "name"));
+    t.album_id = json_text(json_member(json_member(item, "album"), "id"));
+    for (const json_value& a : json_member(item, "artists"))
+      t.artists += (t.artists.empty() ? "" : ",") + json_text(json_member(a, "name"));
+    t.release_date = json_text(json_member(json_member(item, "album"), "release_date"));
+    t.isrc = json_text(json_member(json_member(item, "external_ids"), "isrc"));
+    t.cover = json_text(item["album"]["images"][0]["url"]);
+    t.seconds = json_int(json_member(item, "duration_ms")) / 1000;
     return t;
   }
 
-  Json::Value api_search(const std::string& query) {
+  json_value api_search(const std::string& query) {
     http_reply r = curl_call(base_ + "/jiosaavn-api/albumsearch?query=" + url_encoder(query));
     // References decoded, a quote escaped so that the JSON stays whole.
     return parse_json(decode_html_chars(r.body, 1));
   }
 
   // Decoded the way the search answer is: the songs' titles carry references too.
-  Json::Value album_read(const std::string& id) {
+  json_value album_read(const std::string& id) {
     http_reply r = curl_call(base_ + "/jiosaavn-api/album?id=" + id);
-    Json::Value album = r.json;
-    for (Json::Value& song : album["songs"])
-      song["song"] = decode_html_chars(song["song"].asString(), 0);
+    json_value album = r.json;
+    for (json_value& song : album["songs"])
+      song["song"] = decode_html_chars(json_text(json_member(song, "song")), 0);
     return album;
   }
 
@@ -182,7 +182,7 @@ class follower__ {
   // The song inside the album: the same title (letters and digits alike), within 8 seconds or
   // of unknown length, naming one of the artists among its singers; all of them first, then the
   // nearest length. Records the result.
-  bool match_song(const track__& t, const Json::Value& album, outcome__& out, bool store_album) {
+  bool match_song(const track__& t, const json_value& album, outcome__& out, bool store_album) {
     std::string link = song_in(t, album);
     out.steps.push_back(link.empty() ? "song missing" : "song found");
     if (link.empty()) return false;
@@ -192,25 +192,25 @@ class follower__ {
     return true;
   }
 
-  static std::string song_in(const track__& t, const Json::Value& album) {
+  static std::string song_in(const track__& t, const json_value& album) {
     bool from = has_from(t.album);
     std::string wanted = letters_and_digits(from ? from_title(t.album) : t.title);
     std::vector<std::string> names = split(t.artists, ",");
     std::string result;
     std::tuple<bool, bool, int> best{};
-    for (const Json::Value& song : album["songs"]) {
-      std::string name = song["song"].asString();
+    for (const json_value& song : json_member(album, "songs")) {
+      std::string name = json_text(json_member(song, "song"));
       if (from && has_from(name)) name = from_title(name);
-      int length = seconds_of(song["duration"].asString());
+      int length = seconds_of(json_text(json_member(song, "duration")));
       if (letters_and_digits(name) != wanted || (length >= 0 && std::abs(length - t.seconds) > 8)) continue;
       std::size_t present = 0;
-      for (const std::string& singer : split(song["singers"].asString(), ", "))
+      for (const std::string& singer : split(json_text(json_member(song, "singers")), ", "))
         present += std::count(names.begin(), names.end(), singer) > 0;
       if (present == 0) continue;
       std::tuple<bool, bool, int> rank{length < 0, present < names.size(), std::abs(length - t.seconds)};
       if (result.empty() || rank < best) {
         best = rank;
-        result = song["perma_url"].asString();
+        result = json_text(json_member(song, "perma_url"));
       }
     }
     return result;
@@ -226,10 +226,10 @@ class follower__ {
     return parts;
   }
 
-  static std::string year_of_song(const Json::Value& album, const std::string& link) {
-    for (const Json::Value& song : album["songs"])
-      if (song["perma_url"].asString() == link) {
-        std::string date = song["release_date"].asString();
+  static std::string year_of_song(const json_value& album, const std::string& link) {
+    for (const json_value& song : json_member(album, "songs"))
+      if (json_text(json_member(song, "perma_url")) == link) {
+        std::string date = json_text(json_member(song, "release_date"));
         return date.substr(0, date.find('-'));
       }
     return "";
@@ -265,7 +265,7 @@ class follower__ {
     }
     std::string site_query = "\"" + primary + "\" \"" + secondary + "\" " + year;
     out.steps.push_back("api search");
-    Json::Value results = api_search(primary + "+" + secondary + "+" + year)["results"];
+    json_value results = api_search(primary + "+" + secondary + "+" + year)["results"];
     std::vector<std::string> covers = {t.cover};
     std::vector<std::string> years = {year};
     bool from = has_from(album) && has_from(title);
@@ -274,36 +274,36 @@ class follower__ {
       album = from_source(t.album);
       title = from_title(t.title);
       int y = std::atoi(year.c_str());
-      Json::Value found = curl_get(base_ + "/spotify-api/v1/search?q=" +
-                                       url_encoder("isrc:" + t.isrc +
-                                                   " year:" + std::to_string(y - 1) + "-" + year) +
-                                       "&type=track&market=IN&limit=10",
-                                   token_)
-                              .json;
-      if (found["tracks"]["total"].asInt() != 1)
-        for (const Json::Value& item : found["tracks"]["items"]) {
-          std::string item_album = item["album"]["name"].asString();
-          if (has_from(item_album) || has_from(item["name"].asString())) continue;
+      json_value found =
+          curl_get(base_ + "/spotify-api/v1/search?q=" +
+                       url_encoder("isrc:" + t.isrc + " year:" + std::to_string(y - 1) + "-" + year) +
+                       "&type=track&market=IN&limit=10",
+                   token_)
+              .json;
+      if (json_int(json_member(json_member(found, "tracks"), "total")) != 1)
+        for (const json_value& item : json_member(json_member(found, "tracks"), "items")) {
+          std::string item_album = json_text(json_member(json_member(item, "album"), "name"));
+          if (has_from(item_album) || has_from(json_text(json_member(item, "name")))) continue;
           if (item_album.compare(0, album.size(), album) != 0) continue;
-          if (item["name"].asString().find(title) == std::string::npos) continue;
-          covers.push_back(item["album"]["images"][0]["url"].asString());
-          std::string date = item["album"]["release_date"].asString();
+          if (json_text(json_member(item, "name")).find(title) == std::string::npos) continue;
+          covers.push_back(json_text(item["album"]["images"][0]["url"]));
+          std::string date = json_text(json_member(json_member(item, "album"), "release_date"));
           years.push_back(date.substr(0, date.find('-')));
         }
       std::string second = album == title ? first_artist : album;
       if (!second.empty()) second += "+";
       out.steps.push_back("api search 2");
-      for (const Json::Value& hit : api_search(title + "+" + second + "+" + year)["results"])
-        results.append(hit);
+      for (const json_value& hit : api_search(title + "+" + second + "+" + year)["results"])
+        results.push_back(hit);
     }
     title = letters_and_digits(title);
     album = letters_and_digits(album);
     std::vector<candidate__> candidates;
-    for (const Json::Value& hit : results)
+    for (const json_value& hit : results)
       candidates.push_back(
-          {hit["title"].asString(), hit["url"].asString(),
-           replace_string_all(hit["image"].asString(), "150x150.jpg", "500x500.jpg", 0),
-           hit["id"].asString()});
+          {json_text(json_member(hit, "title")), json_text(json_member(hit, "url")),
+           replace_string_all(json_text(json_member(hit, "image")), "150x150.jpg", "500x500.jpg", 0),
+           json_text(json_member(hit, "id"))});
     auto name_fits = [&](const std::string& candidate_title) {
       std::string name = without_suffixes(candidate_title);
       if (from) name = from_source(name);
@@ -333,10 +333,10 @@ class follower__ {
     http_reply site = curl_call(
         base_ + "/jiosaavn-web/api.php?__call=search.getAlbumResults&q=" + url_encoder(site_query));
     std::vector<candidate__> hits;
-    for (const Json::Value& hit : site.json["results"]) {
-      std::string path = hit["perma_url"].asString().substr(public_site.size());
+    for (const json_value& hit : json_member(site.json, "results")) {
+      std::string path = json_text(json_member(hit, "perma_url")).substr(public_site.size());
       if (!chrome_search_ && tried.count(path)) continue;
-      hits.push_back({decode_html_chars(hit["title"].asString(), 0), path, "", ""});
+      hits.push_back({decode_html_chars(json_text(json_member(hit, "title")), 0), path, "", ""});
     }
     // Hits of the album's very name first.
     std::stable_partition(hits.begin(), hits.end(), [&](const candidate__& c) {
@@ -353,7 +353,7 @@ class follower__ {
         out.steps.push_back(number + " no album id");
         return out;
       }
-      Json::Value a = album_read(id);
+      json_value a = album_read(id);
       std::string link = song_in(t, a);
       if (link.empty()) {
         out.steps.push_back(number + " no song");
@@ -364,7 +364,7 @@ class follower__ {
         out.steps.push_back(number + " another year");
         continue;
       }
-      int matched = cover_match(covers, a["image"].asString());
+      int matched = cover_match(covers, json_text(json_member(a, "image")));
       if (!matched) {
         out.steps.push_back(number + " cover rejected");
         continue;
@@ -380,7 +380,7 @@ class follower__ {
   std::string token_;
   bool chrome_search_;
   std::map<std::string, std::string> songs_;
-  std::map<std::string, Json::Value> albums_;
+  std::map<std::string, json_value> albums_;
 };
 
 using steps = std::vector<std::string>;
@@ -430,11 +430,12 @@ TEST(JiosaavnRoads, EverySaavnRoadTakesTheRoadsTheReadmePromises) {
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i].steps, expected[i]) << "entry " << i + 1;
   // Where several songs could be taken, the right one is.
-  Json::Value twin = curl_call(server.base() + "/jiosaavn-api/album?id=30100011").json;
-  EXPECT_EQ(got[12].link, twin["songs"][0]["perma_url"].asString()) << "the song of the title, not its reprise";
-  EXPECT_EQ(got[13].link, twin["songs"][2]["perma_url"].asString());
-  Json::Value paper = curl_call(server.base() + "/jiosaavn-api/album?id=30100019").json;
-  EXPECT_EQ(got[18].link, paper["songs"][0]["perma_url"].asString()) << "the album of the year";
+  json_value twin = curl_call(server.base() + "/jiosaavn-api/album?id=30100011").json;
+  EXPECT_EQ(got[12].link, json_text(twin["songs"][0]["perma_url"]))
+      << "the song of the title, not its reprise";
+  EXPECT_EQ(got[13].link, json_text(twin["songs"][2]["perma_url"]));
+  json_value paper = curl_call(server.base() + "/jiosaavn-api/album?id=30100019").json;
+  EXPECT_EQ(got[18].link, json_text(paper["songs"][0]["perma_url"])) << "the album of the year";
 }
 
 TEST(JiosaavnRoads, ChromeSearchExaminesTriedAlbumsAgain) {

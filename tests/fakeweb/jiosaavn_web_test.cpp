@@ -34,12 +34,12 @@ class JiosaavnWeb : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override { ASSERT_TRUE(server_->running()) << server_->error_output(); }
   static std::string site() { return server_->base() + "/jiosaavn-web"; }
-  static Json::Value album(const std::string& id) {
+  static json_value album(const std::string& id) {
     return curl_call(server_->base() + "/jiosaavn-api/album?id=" + id).json;
   }
   // The album's page on the site: its public link's path.
   static std::string page_path(const std::string& id) {
-    return album(id)["perma_url"].asString().substr(public_site.size());
+    return json_text(album(id)["perma_url"]).substr(public_site.size());
   }
   static std::unique_ptr<fakeweb_server> server_;
 };
@@ -79,8 +79,8 @@ TEST_F(JiosaavnWeb, AlbumPagesCarryTheirIdAfterTheMarkersTheCatalogueNames) {
 }
 
 TEST_F(JiosaavnWeb, SongPagesAndUnknownPages) {
-  Json::Value a = album(sample::js_long_night_sessions);
-  std::string song_path = a["songs"][1]["perma_url"].asString().substr(public_site.size());
+  json_value a = album(sample::js_long_night_sessions);
+  std::string song_path = json_text(a["songs"][1]["perma_url"]).substr(public_site.size());
   http_reply song = curl_call(site() + song_path);
   EXPECT_EQ(song.status, 200);
   EXPECT_NE(song.body.find("<h1>Midnight Suite</h1>"), std::string::npos);
@@ -129,11 +129,11 @@ TEST_F(JiosaavnWeb, SearchCallGivesTheHitsThePageShows) {
                            "&q=%22Grey%20Gulls%22%20%22Harbour%20Rain%22%202023");
   ASSERT_EQ(r.status, 200);
   // The site finds albums the JSON API's search leaves out.
-  ASSERT_GE(r.json["results"].size(), 1u);
-  const Json::Value& hit = r.json["results"][0];
-  EXPECT_EQ(hit["id"].asString(), sample::js_harbour_rain);
-  EXPECT_EQ(hit["perma_url"].asString(), public_site + page_path(sample::js_harbour_rain));
-  EXPECT_NE(hit["image"].asString().find("-150x150.jpg"), std::string::npos);
+  ASSERT_GE(json_member(r.json, "results").size(), 1u);
+  const json_value& hit = r.json["results"][0];
+  EXPECT_EQ(json_text(json_member(hit, "id")), sample::js_harbour_rain);
+  EXPECT_EQ(json_text(json_member(hit, "perma_url")), public_site + page_path(sample::js_harbour_rain));
+  EXPECT_NE(json_text(json_member(hit, "image")).find("-150x150.jpg"), std::string::npos);
   EXPECT_EQ(curl_call(site() + "/api.php?__call=song.getDetails").status, 400);
 }
 

@@ -39,9 +39,8 @@ TEST(Knobs, LegacyTokenErrorsUseTheOlderTexts) {
   EXPECT_EQ(curl_get(address, token).status, 200);
   EXPECT_EQ(curl_get(address, token).json,
             parse_json(R"({"error":{"status":401,"message":"The access token expired"}})"));
-  EXPECT_EQ(curl_get(address, "BQunknown").json["error"]["message"].asString(),
-            "Invalid access token");
-  EXPECT_EQ(curl_call(address).json["error"]["message"].asString(), "No token provided");
+  EXPECT_EQ(json_text(curl_get(address, "BQunknown").json["error"]["message"]), "Invalid access token");
+  EXPECT_EQ(json_text(curl_call(address).json["error"]["message"]), "No token provided");
 }
 
 TEST(Knobs, RateLimitAnswers429AtChosenRequestNumbers) {
@@ -94,7 +93,7 @@ TEST(Knobs, DeezerQuotaRefusesThenRecoversWhenTheWindowMoves) {
   ASSERT_TRUE(server.running()) << server.error_output();
   std::string address =
       server.base() + "/deezer-api/album/upc:" + sample::paper_satellites_deezer_upc;
-  const Json::Value quota =
+  const json_value quota =
       parse_json(R"({"error":{"type":"Exception","message":"Quota limit exceeded","code":4}})");
   // Requests sent back to back: the first five always pass; on a slow machine the window
   // may move on before one is refused, so a few more may pass too.
@@ -113,7 +112,7 @@ TEST(Knobs, DeezerQuotaRefusesThenRecoversWhenTheWindowMoves) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool recovered = false;
   while (!recovered && std::chrono::steady_clock::now() < deadline)
-    recovered = curl_call(address).json.isMember("id");
+    recovered = curl_call(address).json.contains("id");
   EXPECT_TRUE(recovered);
 }
 
@@ -153,17 +152,17 @@ TEST(Knobs, TheWireLogShowsEachRequestsHeadersAndBody) {
   std::string token = fetch_token(server.base());
   // One curl run, two requests over one connection.
   curl_call(server.base() + "/spotify-api/v1/albums/x", {server.base() + "/deezer-api/album/302460", "-H", "X-Probe: 1"});
-  std::vector<Json::Value> requests = server.wire_log();
+  std::vector<json_value> requests = server.wire_log();
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0]["service"].asString(), "spotify-accounts");
-  EXPECT_EQ(requests[0]["method"].asString(), "POST");
-  EXPECT_EQ(requests[0]["body"].asString(), "grant_type=client_credentials");
-  EXPECT_EQ(requests[1]["target"].asString(), "/deezer-api/album/302460");
-  EXPECT_EQ(requests[2]["service"].asString(), "spotify-api");
-  EXPECT_EQ(requests[2]["target"].asString(), "/spotify-api/v1/albums/x");
-  for (const Json::Value& request : {requests[1], requests[2]}) {
+  EXPECT_EQ(json_text(requests[0]["service"]), "spotify-accounts");
+  EXPECT_EQ(json_text(requests[0]["method"]), "POST");
+  EXPECT_EQ(json_text(requests[0]["body"]), "grant_type=client_credentials");
+  EXPECT_EQ(json_text(requests[1]["target"]), "/deezer-api/album/302460");
+  EXPECT_EQ(json_text(requests[2]["service"]), "spotify-api");
+  EXPECT_EQ(json_text(requests[2]["target"]), "/spotify-api/v1/albums/x");
+  for (const json_value& request : {requests[1], requests[2]}) {
     std::vector<std::string> headers;
-    for (const Json::Value& header : request["headers"]) headers.push_back(header.asString());
+    for (const json_value& header : json_member(request, "headers")) headers.push_back(json_text(header));
     EXPECT_NE(std::find(headers.begin(), headers.end(), "X-Probe: 1"), headers.end());
   }
   EXPECT_EQ(requests[1]["client_port"], requests[2]["client_port"]);
@@ -175,7 +174,7 @@ TEST(Knobs, PersonalTierRefusesEntriesToClientTokens) {
   ASSERT_TRUE(server.running()) << server.error_output();
   std::string client_token = fetch_token(server.base());
   std::string playlist = server.base() + "/spotify-api/v1/playlists/" + sample::road_trip;
-  const Json::Value forbidden = parse_json(R"({"error":{"status":403,"message":"Forbidden"}})");
+  const json_value forbidden = parse_json(R"({"error":{"status":403,"message":"Forbidden"}})");
   struct tier_case {
     const char* name;
     std::string address;
@@ -199,8 +198,8 @@ TEST(Knobs, PersonalTierRefusesEntriesToClientTokens) {
     }
   }
   http_reply whole = curl_get(playlist, client_token);
-  EXPECT_EQ(whole.json["tracks"]["total"].asInt(), 9);
-  EXPECT_FALSE(whole.json["tracks"].isMember("items"));
+  EXPECT_EQ(json_int(json_member(json_member(whole.json, "tracks"), "total")), 9);
+  EXPECT_FALSE(json_member(whole.json, "tracks").contains("items"));
 }
 
 TEST(Knobs, WithoutTheAliasEntriesCarryItemOnly) {
@@ -210,8 +209,8 @@ TEST(Knobs, WithoutTheAliasEntriesCarryItemOnly) {
       curl_get(server.base() + "/spotify-api/v1/playlists/" + sample::road_trip + "/items?limit=1",
                fetch_token(server.base()));
   ASSERT_EQ(r.status, 200);
-  EXPECT_TRUE(r.json["items"][0].isMember("item"));
-  EXPECT_FALSE(r.json["items"][0].isMember("track"));
+  EXPECT_TRUE(r.json["items"][0].contains("item"));
+  EXPECT_FALSE(r.json["items"][0].contains("track"));
 }
 
 TEST(Knobs, RequestLogHasOneLinePerRequest) {

@@ -38,7 +38,7 @@ TEST(Server, AnswersRequestsConcurrently) {
   for (std::size_t i = 0; i < replies.size(); ++i) {
     http_reply r = replies[i].get();
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.json["id"].asString(), playlists[i % 4]);
+    EXPECT_EQ(json_text(json_member(r.json, "id")), playlists[i % 4]);
   }
   EXPECT_EQ(server.stop(), 0);
 }
@@ -73,7 +73,7 @@ TEST(Server, MalformedRequestsGetErrorsAndTheServerLivesOn) {
   for (const bad_case& c : cases) {
     http_reply r = curl_get(c.address, token);
     EXPECT_EQ(r.status, c.status) << c.address;
-    EXPECT_TRUE(r.json.isObject()) << c.address << ": " << r.body;
+    EXPECT_TRUE(r.json.is_object()) << c.address << ": " << r.body;
   }
   EXPECT_EQ(curl_get(api + "/playlists/" + sample::road_trip + "?fields=name", token).status, 200);
   EXPECT_EQ(server.stop(), 0);

@@ -29,14 +29,14 @@ TEST_F(SpotifyAccounts, GivesABearerTokenForTheClientInTheBasicHeader) {
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(member_names(r.json),
             (std::vector<std::string>{"access_token", "expires_in", "token_type"}));
-  EXPECT_EQ(r.json["token_type"].asString(), "Bearer");
-  EXPECT_EQ(r.json["expires_in"].asInt(), 3600);
-  std::string token = r.json["access_token"].asString();
+  EXPECT_EQ(json_text(json_member(r.json, "token_type")), "Bearer");
+  EXPECT_EQ(json_int(json_member(r.json, "expires_in")), 3600);
+  std::string token = json_text(json_member(r.json, "access_token"));
   ASSERT_FALSE(token.empty());
   http_reply name = curl_get(
       server_->base() + "/spotify-api/v1/playlists/" + sample::road_trip + "?fields=name", token);
   EXPECT_EQ(name.status, 200);
-  EXPECT_EQ(name.json["name"].asString(), "Road Trip");
+  EXPECT_EQ(json_text(json_member(name.json, "name")), "Road Trip");
 }
 
 TEST_F(SpotifyAccounts, TakesTheClientFromTheFormBodyToo) {
@@ -45,7 +45,7 @@ TEST_F(SpotifyAccounts, TakesTheClientFromTheFormBodyToo) {
                                                  "&client_id=" + sample::client_id +
                                                  "&client_secret=" + sample::client_secret});
   ASSERT_EQ(r.status, 200) << r.body;
-  EXPECT_FALSE(r.json["access_token"].asString().empty());
+  EXPECT_FALSE(json_text(json_member(r.json, "access_token")).empty());
 }
 
 TEST_F(SpotifyAccounts, EveryTokenIsDifferent) {
@@ -106,7 +106,7 @@ TEST_F(SpotifyAccounts, RefusesWithTheServicesErrorAnswer) {
 TEST_F(SpotifyAccounts, AnswersOtherPathsAndMethodsInItsOwnErrorShape) {
   http_reply get = curl_call(token_address());
   EXPECT_EQ(get.status, 405);
-  EXPECT_EQ(get.json["error"].asString(), "invalid_request");
+  EXPECT_EQ(json_text(json_member(get.json, "error")), "invalid_request");
   http_reply other =
       curl_call(server_->base() + "/spotify-accounts/authorize", {"-X", "POST", "-d", "x=1"});
   EXPECT_EQ(other.status, 404);

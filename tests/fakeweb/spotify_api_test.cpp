@@ -41,18 +41,18 @@ const std::string reader_filter =
     "tracks%2Cname%2Cid%2Cimages%2Crelease_date)%2Cname%2Cid%2Cartists%2Cduration_ms%2Cexternal_"
     "ids%2Ctrack_number))";
 
-Json::Value sample_catalogue() {
+json_value sample_catalogue() {
   std::ifstream in(FAKEWEB_SAMPLE_CATALOGUE);
   std::ostringstream text;
   text << in.rdbuf();
   return parse_json(text.str());
 }
 
-Json::Value sample_playlist(const std::string& id) {
-  const Json::Value catalogue = sample_catalogue();
-  for (const Json::Value& p : catalogue["spotify"]["playlists"])
-    if (p["id"].asString() == id) return p;
-  return Json::Value();
+json_value sample_playlist(const std::string& id) {
+  const json_value catalogue = sample_catalogue();
+  for (const json_value& p : json_member(json_member(catalogue, "spotify"), "playlists"))
+    if (json_text(json_member(p, "id")) == id) return p;
+  return json_value();
 }
 
 TEST_F(SpotifyApi, RefusesRequestsWithoutAValidToken) {
@@ -76,8 +76,8 @@ TEST_F(SpotifyApi, RefusesRequestsWithoutAValidToken) {
   for (const token_case& c : cases) {
     http_reply r = curl_call(api() + "/v1/playlists/" + sample::road_trip, c.headers);
     EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_EQ(r.json["error"]["status"].asInt(), c.status) << c.name;
-    EXPECT_EQ(r.json["error"]["message"].asString(), c.message) << c.name;
+    EXPECT_EQ(json_int(json_member(json_member(r.json, "error"), "status")), c.status) << c.name;
+    EXPECT_EQ(json_text(json_member(json_member(r.json, "error"), "message")), c.message) << c.name;
   }
 }
 
@@ -96,12 +96,12 @@ TEST_F(SpotifyApi, LongPlaylistIsReadPageByPageFollowingNext) {
     http_reply r = curl_get(address, token_);
     ASSERT_EQ(r.status, 200) << address;
     EXPECT_EQ(member_names(r.json), (std::vector<std::string>{"items", "next"}));
-    page_sizes.push_back(static_cast<int>(r.json["items"].size()));
-    for (const Json::Value& entry : r.json["items"]) {
+    page_sizes.push_back(static_cast<int>(json_member(r.json, "items").size()));
+    for (const json_value& entry : json_member(r.json, "items")) {
       EXPECT_EQ(entry["item"], entry["track"]);
-      ids.push_back(entry["item"]["id"].asString());
+      ids.push_back(json_text(json_member(json_member(entry, "item"), "id")));
     }
-    address = r.json["next"].isNull() ? "" : r.json["next"].asString();
+    address = json_member(r.json, "next").is_null() ? "" : json_text(json_member(r.json, "next"));
     if (page == 0) {
       EXPECT_EQ(address.substr(0, address.find("?")),
                 api() + "/v1/playlists/" + sample::long_haul + "/items");
@@ -110,8 +110,8 @@ TEST_F(SpotifyApi, LongPlaylistIsReadPageByPageFollowingNext) {
   EXPECT_EQ(page_sizes, (std::vector<int>{100, 100, 50}));
   EXPECT_TRUE(address.empty()) << "next is null on the last page";
   std::vector<std::string> expected;
-  const Json::Value playlist = sample_playlist(sample::long_haul);
-  for (const Json::Value& e : playlist["entries"]) expected.push_back(e.asString());
+  const json_value playlist = sample_playlist(sample::long_haul);
+  for (const json_value& e : json_member(playlist, "entries")) expected.push_back(json_text(e));
   EXPECT_EQ(ids, expected);
 }
 
@@ -120,11 +120,11 @@ TEST_F(SpotifyApi, PagesCarryTheirPagingMembers) {
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(member_names(r.json), (std::vector<std::string>{"href", "items", "limit", "next",
                                                             "offset", "previous", "total"}));
-  EXPECT_EQ(r.json["total"].asInt(), 250);
-  EXPECT_EQ(r.json["offset"].asInt(), 200);
-  EXPECT_EQ(r.json["limit"].asInt(), 100);
-  EXPECT_TRUE(r.json["next"].isNull());
-  EXPECT_EQ(r.json["previous"].asString(),
+  EXPECT_EQ(json_int(json_member(r.json, "total")), 250);
+  EXPECT_EQ(json_int(json_member(r.json, "offset")), 200);
+  EXPECT_EQ(json_int(json_member(r.json, "limit")), 100);
+  EXPECT_TRUE(json_member(r.json, "next").is_null());
+  EXPECT_EQ(json_text(json_member(r.json, "previous")),
             api() + "/v1/playlists/" + sample::long_haul + "/items?offset=100&limit=100");
 }
 
@@ -132,15 +132,15 @@ TEST_F(SpotifyApi, FieldsFilterKeepsOnlyTheNamedMembers) {
   http_reply r = get(std::string("/v1/playlists/") + sample::every_road +
                      "/items?fields=" + reader_filter + "&offset=0");
   ASSERT_EQ(r.status, 200);
-  const Json::Value& item = r.json["items"][0]["item"];
+  const json_value& item = r.json["items"][0]["item"];
   EXPECT_EQ(member_names(r.json["items"][0]), (std::vector<std::string>{"item", "track"}));
   EXPECT_EQ(member_names(item),
             (std::vector<std::string>{"album", "artists", "duration_ms", "external_ids", "id",
                                       "name", "track_number"}));
-  EXPECT_EQ(member_names(item["album"]),
-            (std::vector<std::string>{"artists", "id", "images", "name", "release_date",
-                                      "total_tracks"}));
-  EXPECT_EQ(item["external_ids"]["isrc"].asString(), sample::midnight_harbour_first_isrc);
+  EXPECT_EQ(member_names(json_member(item, "album")),
+            (std::vector<std::string>{"artists", "id", "images", "name", "release_date", "total_tracks"}));
+  EXPECT_EQ(json_text(json_member(json_member(item, "external_ids"), "isrc")),
+            sample::midnight_harbour_first_isrc);
 
   http_reply unknown =
       get(std::string("/v1/playlists/") + sample::every_road + "/items?fields=total,nonsense");
@@ -154,79 +154,79 @@ TEST_F(SpotifyApi, FieldsFilterKeepsOnlyTheNamedMembers) {
   http_reply malformed =
       get(std::string("/v1/playlists/") + sample::every_road + "/items?fields=items(item");
   EXPECT_EQ(malformed.status, 400);
-  EXPECT_EQ(malformed.json["error"]["message"].asString(), "Invalid fields");
+  EXPECT_EQ(json_text(json_member(json_member(malformed.json, "error"), "message")), "Invalid fields");
 }
 
 TEST_F(SpotifyApi, OffsetIsHonouredAndOddEntriesKeepTheirShape) {
   http_reply r =
       get(std::string("/v1/playlists/") + sample::every_road + "/items?offset=13&limit=3");
   ASSERT_EQ(r.status, 200);
-  ASSERT_EQ(r.json["items"].size(), 3u);
-  const Json::Value& missing = r.json["items"][0];
-  EXPECT_TRUE(missing["item"].isNull());
-  EXPECT_TRUE(missing["track"].isNull());
-  EXPECT_TRUE(missing.isMember("track"));
-  const Json::Value& local = r.json["items"][1];
-  EXPECT_TRUE(local["is_local"].asBool());
-  EXPECT_TRUE(local["item"]["is_local"].asBool());
-  EXPECT_TRUE(local["item"]["id"].isNull());
-  EXPECT_EQ(local["item"]["name"].asString(), "Kitchen Demo");
-  const Json::Value& episode = r.json["items"][2]["item"];
-  EXPECT_EQ(episode["type"].asString(), "episode");
-  EXPECT_TRUE(episode["episode"].asBool());
-  EXPECT_FALSE(episode["external_ids"].isMember("isrc"));
-  EXPECT_EQ(r.json["next"].asString(),
+  ASSERT_EQ(json_member(r.json, "items").size(), 3u);
+  const json_value& missing = r.json["items"][0];
+  EXPECT_TRUE(json_member(missing, "item").is_null());
+  EXPECT_TRUE(json_member(missing, "track").is_null());
+  EXPECT_TRUE(missing.contains("track"));
+  const json_value& local = r.json["items"][1];
+  EXPECT_TRUE((json_member(local, "is_local") == true));
+  EXPECT_TRUE((json_member(json_member(local, "item"), "is_local") == true));
+  EXPECT_TRUE(json_member(json_member(local, "item"), "id").is_null());
+  EXPECT_EQ(json_text(json_member(json_member(local, "item"), "name")), "Kitchen Demo");
+  const json_value& episode = r.json["items"][2]["item"];
+  EXPECT_EQ(json_text(json_member(episode, "type")), "episode");
+  EXPECT_TRUE((json_member(episode, "episode") == true));
+  EXPECT_FALSE(json_member(episode, "external_ids").contains("isrc"));
+  EXPECT_EQ(json_text(json_member(r.json, "next")),
             api() + "/v1/playlists/" + sample::every_road + "/items?offset=16&limit=3");
 }
 
 TEST_F(SpotifyApi, OlderTracksPathCarriesTrackOnly) {
   http_reply r = get(std::string("/v1/playlists/") + sample::road_trip + "/tracks");
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.json["limit"].asInt(), 100);
-  EXPECT_EQ(r.json["total"].asInt(), 9);
-  EXPECT_TRUE(r.json["items"][0].isMember("track"));
-  EXPECT_FALSE(r.json["items"][0].isMember("item"));
-  EXPECT_EQ(r.json["items"][0]["track"]["external_urls"]["spotify"].asString().substr(0, 31),
+  EXPECT_EQ(json_int(json_member(r.json, "limit")), 100);
+  EXPECT_EQ(json_int(json_member(r.json, "total")), 9);
+  EXPECT_TRUE(r.json["items"][0].contains("track"));
+  EXPECT_FALSE(r.json["items"][0].contains("item"));
+  EXPECT_EQ(json_text(r.json["items"][0]["track"]["external_urls"]["spotify"]).substr(0, 31),
             "https://open.spotify.com/track/");
 }
 
 TEST_F(SpotifyApi, EmptyPlaylistHasNoItemsAndNoNext) {
   http_reply r = get(std::string("/v1/playlists/") + sample::nothing_yet + "/items");
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.json["items"].size(), 0u);
-  EXPECT_EQ(r.json["total"].asInt(), 0);
-  EXPECT_TRUE(r.json["next"].isNull());
+  EXPECT_EQ(json_member(r.json, "items").size(), 0u);
+  EXPECT_EQ(json_int(json_member(r.json, "total")), 0);
+  EXPECT_TRUE(json_member(r.json, "next").is_null());
 }
 
 TEST_F(SpotifyApi, AlbumOf51TracksEmbedsFiftyAndPagesTheRest) {
   const std::string id = sample::fifty_one_postcards;
   http_reply album = get("/v1/albums/" + id + "?&market=IN");
   ASSERT_EQ(album.status, 200) << album.body;
-  const Json::Value& tracks = album.json["tracks"];
-  EXPECT_EQ(tracks["items"].size(), 50u);
-  EXPECT_EQ(tracks["total"].asInt(), 51);
-  EXPECT_EQ(tracks["limit"].asInt(), 50);
-  EXPECT_EQ(album.json["external_ids"]["upc"].asString(), "196871234509");
-  EXPECT_FALSE(tracks["items"][0].isMember("external_ids"));
-  EXPECT_EQ(tracks["next"].asString(),
+  const json_value& tracks = json_member(album.json, "tracks");
+  EXPECT_EQ(json_member(tracks, "items").size(), 50u);
+  EXPECT_EQ(json_int(json_member(tracks, "total")), 51);
+  EXPECT_EQ(json_int(json_member(tracks, "limit")), 50);
+  EXPECT_EQ(json_text(json_member(json_member(album.json, "external_ids"), "upc")), "196871234509");
+  EXPECT_FALSE(tracks["items"][0].contains("external_ids"));
+  EXPECT_EQ(json_text(json_member(tracks, "next")),
             api() + "/v1/albums/" + id + "/tracks?offset=50&limit=50&market=IN");
 
   http_reply rest = get("/v1/albums/" + id + "/tracks?limit=50&offset=50&market=IN");
   ASSERT_EQ(rest.status, 200);
-  ASSERT_EQ(rest.json["items"].size(), 1u);
-  EXPECT_EQ(rest.json["items"][0]["name"].asString(), "Paper Island");
-  EXPECT_EQ(rest.json["items"][0]["track_number"].asInt(), 51);
-  EXPECT_TRUE(rest.json["next"].isNull());
+  ASSERT_EQ(json_member(rest.json, "items").size(), 1u);
+  EXPECT_EQ(json_text(rest.json["items"][0]["name"]), "Paper Island");
+  EXPECT_EQ(json_int(rest.json["items"][0]["track_number"]), 51);
+  EXPECT_TRUE(json_member(rest.json, "next").is_null());
 
   http_reply too_many = get("/v1/albums/" + id + "/tracks?limit=51&offset=0");
   EXPECT_EQ(too_many.status, 400);
-  EXPECT_EQ(too_many.json["error"]["message"].asString(), "Invalid limit");
+  EXPECT_EQ(json_text(json_member(json_member(too_many.json, "error"), "message")), "Invalid limit");
 }
 
 TEST_F(SpotifyApi, AlbumWithoutExternalIdsHasNoSuchMember) {
   http_reply r = get(std::string("/v1/albums/") + sample::loose_tapes + "?market=IN");
   ASSERT_EQ(r.status, 200);
-  EXPECT_FALSE(r.json.isMember("external_ids"));
+  EXPECT_FALSE(r.json.contains("external_ids"));
 }
 
 TEST_F(SpotifyApi, IsrcSearchHonoursTheYearFilterAndTheLimit) {
@@ -265,20 +265,22 @@ TEST_F(SpotifyApi, IsrcSearchHonoursTheYearFilterAndTheLimit) {
       continue;
     }
     std::vector<std::string> albums;
-    for (const Json::Value& item : r.json["tracks"]["items"])
-      albums.push_back(item["album"]["name"].asString());
+    for (const json_value& item : json_member(json_member(r.json, "tracks"), "items"))
+      albums.push_back(json_text(json_member(json_member(item, "album"), "name")));
     EXPECT_EQ(albums, c.albums) << c.name;
-    EXPECT_EQ(r.json["tracks"]["total"].asInt(), static_cast<int>(c.albums.size())) << c.name;
-    EXPECT_EQ(r.json["tracks"]["limit"].asInt(), 10) << c.name;
+    EXPECT_EQ(json_int(json_member(json_member(r.json, "tracks"), "total")),
+              static_cast<int>(c.albums.size()))
+        << c.name;
+    EXPECT_EQ(json_int(json_member(json_member(r.json, "tracks"), "limit")), 10) << c.name;
   }
 }
 
 TEST_F(SpotifyApi, SearchWithoutLimitGivesFive) {
   http_reply r = get("/v1/search?q=harbour&type=track");
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.json["tracks"]["limit"].asInt(), 5);
-  EXPECT_EQ(r.json["tracks"]["items"].size(), 5u);
-  EXPECT_FALSE(r.json["tracks"]["next"].isNull());
+  EXPECT_EQ(json_int(json_member(json_member(r.json, "tracks"), "limit")), 5);
+  EXPECT_EQ(json_member(json_member(r.json, "tracks"), "items").size(), 5u);
+  EXPECT_FALSE(json_member(json_member(r.json, "tracks"), "next").is_null());
 }
 
 TEST_F(SpotifyApi, BadIdsAndQueriesGetTheServicesErrors) {
@@ -309,8 +311,8 @@ TEST_F(SpotifyApi, BadIdsAndQueriesGetTheServicesErrors) {
   for (const error_case& c : cases) {
     http_reply r = get(c.path);
     EXPECT_EQ(r.status, c.status) << c.path;
-    EXPECT_EQ(r.json["error"]["status"].asInt(), c.status) << c.path;
-    EXPECT_EQ(r.json["error"]["message"].asString(), c.message) << c.path;
+    EXPECT_EQ(json_int(json_member(json_member(r.json, "error"), "status")), c.status) << c.path;
+    EXPECT_EQ(json_text(json_member(json_member(r.json, "error"), "message")), c.message) << c.path;
   }
 }
 

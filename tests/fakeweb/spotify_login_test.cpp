@@ -175,12 +175,12 @@ TEST_P(CodeExchange, GrantsOnlyWithTheRightVerifierAndRedirect) {
                                                               "token_type"}));
   } else {
     EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.json["error"].asString(), "invalid_grant");
-    EXPECT_EQ(r.json["error_description"].asString(), c.description);
+    EXPECT_EQ(json_text(json_member(r.json, "error")), "invalid_grant");
+    EXPECT_EQ(json_text(json_member(r.json, "error_description")), c.description);
   }
   http_reply again = exchange_code(server, code);
   EXPECT_EQ(again.status, 400);
-  EXPECT_EQ(again.json["error_description"].asString(), "Invalid authorization code");
+  EXPECT_EQ(json_text(json_member(again.json, "error_description")), "Invalid authorization code");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,23 +199,23 @@ TEST(RefreshToken, RotatesAndEachWorksOnce) {
   ASSERT_TRUE(server.running()) << server.error_output();
   http_reply login = exchange_code(server, approved_code(server));
   ASSERT_EQ(login.status, 200) << login.body;
-  std::string first = login.json["refresh_token"].asString();
+  std::string first = json_text(json_member(login.json, "refresh_token"));
   http_reply renewed = refresh(server, first);
   ASSERT_EQ(renewed.status, 200) << renewed.body;
-  std::string second = renewed.json["refresh_token"].asString();
+  std::string second = json_text(json_member(renewed.json, "refresh_token"));
   EXPECT_FALSE(second.empty());
   EXPECT_NE(second, first);
   http_reply used = refresh(server, first);
   EXPECT_EQ(used.status, 400);
-  EXPECT_EQ(used.json["error"].asString(), "invalid_grant");
-  EXPECT_EQ(used.json["error_description"].asString(), "Refresh token revoked");
+  EXPECT_EQ(json_text(json_member(used.json, "error")), "invalid_grant");
+  EXPECT_EQ(json_text(json_member(used.json, "error_description")), "Refresh token revoked");
   http_reply unknown = refresh(server, "AQnosuchtoken");
-  EXPECT_EQ(unknown.json["error_description"].asString(), "Invalid refresh token");
+  EXPECT_EQ(json_text(json_member(unknown.json, "error_description")), "Invalid refresh token");
   EXPECT_EQ(refresh(server, second).status, 200);
 
   std::string items = server.base() + "/spotify-api/v1/playlists/" + sample::road_trip + "/items";
-  EXPECT_EQ(curl_get(items, login.json["access_token"].asString()).status, 200);
-  EXPECT_EQ(curl_get(items, renewed.json["access_token"].asString()).status, 200);
+  EXPECT_EQ(curl_get(items, json_text(json_member(login.json, "access_token"))).status, 200);
+  EXPECT_EQ(curl_get(items, json_text(json_member(renewed.json, "access_token"))).status, 200);
   EXPECT_EQ(curl_get(items, fetch_token(server.base())).status, 403);
 }
 
@@ -223,11 +223,11 @@ TEST(RefreshToken, TheRevokeKnobRefusesRefreshGrantsFromItsNumberOn) {
   fakeweb_server server({"--approve-at-once", "--revoke-refresh-from", "2"});
   ASSERT_TRUE(server.running()) << server.error_output();
   http_reply login = exchange_code(server, approved_code(server));
-  http_reply renewed = refresh(server, login.json["refresh_token"].asString());
+  http_reply renewed = refresh(server, json_text(json_member(login.json, "refresh_token")));
   ASSERT_EQ(renewed.status, 200);
-  http_reply revoked = refresh(server, renewed.json["refresh_token"].asString());
+  http_reply revoked = refresh(server, json_text(json_member(renewed.json, "refresh_token")));
   EXPECT_EQ(revoked.status, 400);
-  EXPECT_EQ(revoked.json["error_description"].asString(), "Refresh token revoked");
+  EXPECT_EQ(json_text(json_member(revoked.json, "error_description")), "Refresh token revoked");
 }
 
 }  // namespace

@@ -141,15 +141,15 @@ TEST(web_request, network_connection_opens_a_tcp_connection) {
 }
 
 TEST(json, parse_and_absent_members) {
-  Json::Value value;
+  json_value value;
   EXPECT_TRUE(str2json("{\"name\":\"x\",\"n\":3}", value, nullptr));
-  EXPECT_EQ(value["name"].asString(), "x");
-  EXPECT_EQ(value["missing"].asString(), "");
-  Json::Value fresh;
+  EXPECT_EQ(json_text(json_member(value, "name")), "x");
+  EXPECT_EQ(json_text(json_member(value, "missing")), "");
+  json_value fresh;
   std::string errors;
   EXPECT_FALSE(str2json("<html>", fresh, &errors));
   EXPECT_FALSE(errors.empty());
-  EXPECT_FALSE(fresh.isMember("name"));
+  EXPECT_FALSE(fresh.contains("name"));
 }
 
 // A text that is not one whole JSON value is no answer: nothing of it is used, not even the
@@ -164,11 +164,11 @@ TEST(json, only_whole_answers_parse) {
       "<!DOCTYPE html><html><body>Bad Gateway</body></html>",
   };
   for (const char* text : broken) {
-    Json::Value value;
+    json_value value;
     EXPECT_FALSE(str2json(text, value, nullptr)) << text;
-    EXPECT_TRUE(value.isNull()) << text;
+    EXPECT_TRUE(value.is_null()) << text;
   }
-  Json::Value whole;
+  json_value whole;
   EXPECT_TRUE(str2json(" {\"name\":\"x\"}\n", whole, nullptr));
-  EXPECT_EQ(whole["name"].asString(), "x");
+  EXPECT_EQ(json_text(json_member(whole, "name")), "x");
 }

@@ -31,7 +31,8 @@ http_request__ get(const std::string& address) {
 
 std::vector<std::string> targets(const fakeweb_server& server) {
   std::vector<std::string> out;
-  for (const Json::Value& request : server.wire_log()) out.push_back(request["target"].asString());
+  for (const json_value& request : server.wire_log())
+    out.push_back(json_text(json_member(request, "target")));
   return out;
 }
 
@@ -61,9 +62,9 @@ TEST(http_exchange, answers_come_as_the_server_gave_them) {
   http_answer__ granted = http_exchange(token);
   EXPECT_EQ(granted.status, 200);
   EXPECT_NE(granted.body.find("\"access_token\""), std::string::npos) << granted.body;
-  Json::Value sent = server.wire_log().back();
-  EXPECT_EQ(sent["method"].asString(), "POST");
-  EXPECT_EQ(sent["body"].asString(), "grant_type=client_credentials");
+  json_value sent = server.wire_log().back();
+  EXPECT_EQ(json_text(json_member(sent, "method")), "POST");
+  EXPECT_EQ(json_text(json_member(sent, "body")), "grant_type=client_credentials");
 
   // A body to a file: the answer carries none.
   temp_folder folder;
@@ -81,7 +82,8 @@ TEST(http_exchange, requests_to_a_service_keep_their_connection) {
   ASSERT_TRUE(server.running()) << server.error_output();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(http_exchange(get(server.base() + "/deezer-api/album/302460")).status, 200);
   std::set<int> ports;
-  for (const Json::Value& request : server.wire_log()) ports.insert(request["client_port"].asInt());
+  for (const json_value& request : server.wire_log())
+    ports.insert(json_int(json_member(request, "client_port")));
   EXPECT_EQ(ports.size(), 1u);
 }
 

@@ -142,8 +142,8 @@ TEST(BrokenAnswers, AStoredTrackListThatCannotBeReadIsReadAgain) {
     std::vector<std::string> log = request_log(server, before);
     EXPECT_EQ(count(log, "spotify-api GET /v1/albums/" + std::string(sample::midnight_harbour) + " 200"), 1u);
     EXPECT_EQ(count(log, "deezer-api GET /album/302460/tracks 200"), 1u);
-    Json::Value stored = parse_json(file_text(songhop.beside(datjf + "302460.json")));
-    EXPECT_EQ(stored["data"].size(), 10u);
+    json_value stored = parse_json(file_text(songhop.beside(datjf + "302460.json")));
+    EXPECT_EQ(json_member(stored, "data").size(), 10u);
     EXPECT_EQ(count(file_lines(songhop.beside("sources_songhop/albums.txt")), album_line), 1u);
   }
 }

@@ -57,9 +57,10 @@ TEST(ConcurrentRuns, ThreeRunsOfOneInstallGiveTheRightLinks) {
   std::vector<std::string> lists = folder_names(songhop.beside("sources_songhop/deezer/json/album_tracks"));
   EXPECT_EQ(lists, folder_names(alone.beside("sources_songhop/deezer/json/album_tracks")));
   for (const std::string& name : lists) {
-    Json::Value list = parse_json(file_text(songhop.beside("sources_songhop/deezer/json/album_tracks/" + name)));
-    EXPECT_GT(list["total"].asUInt(), 0u) << name;
-    EXPECT_EQ(list["data"].size(), list["total"].asUInt()) << name;
+    json_value list =
+        parse_json(file_text(songhop.beside("sources_songhop/deezer/json/album_tracks/" + name)));
+    EXPECT_GT(list["total"].get<unsigned>(), 0u) << name;
+    EXPECT_EQ(json_member(list, "data").size(), list["total"].get<unsigned>()) << name;
   }
 
   // A later run finds every song in the caches the three left: it asks only for the playlist.

@@ -24,14 +24,14 @@ TEST(DeezerApi, TrackListsAreReadWholeAcrossPages) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
   use(server);
-  Json::Value album;
+  json_value album;
   deezer_album_by_upc(std::string("0") + sample::thirty_rooms_deezer_upc, album);
-  Json::Value list;
+  json_value list;
   str2json(deezer_album_tracks(json_text(json_member(album, "tracklist"))), list, nullptr);
   EXPECT_EQ(json_member(list, "data").size(), 30u);
   EXPECT_EQ(json_int(json_member(list, "total")), 30);
   EXPECT_EQ(json_text(json_member(json_element(json_member(list, "data"), 26), "isrc")), sample::thirty_rooms_27th_isrc);
-  EXPECT_FALSE(list.isMember("next"));
+  EXPECT_FALSE(list.contains("next"));
 }
 
 // Addresses in Deezer's answers are outside input: only those that lead back to the Deezer
@@ -54,7 +54,7 @@ TEST(DeezerApi, ARequestWhoseKeptConnectionIsResetIsMadeAgain) {
   rough_server deezer(rough_mode::reset_kept, album);
   ASSERT_FALSE(deezer.base().empty());
   ::setenv("DEEZER_API_URL", deezer.base().c_str(), 1);
-  Json::Value first, second;
+  json_value first, second;
   EXPECT_EQ(deezer_get(deezer.base() + "/album/302460", first), album);
   EXPECT_EQ(deezer_get(deezer.base() + "/album/302460", second), album);
   EXPECT_EQ(json_int(json_member(second, "id")), 302460);

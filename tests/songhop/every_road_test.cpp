@@ -234,11 +234,11 @@ TEST(EveryRoad, FindingsGoToTheCachesAndTrackListsAreStoredWhole) {
   };
   for (const whole_list& w : {whole_list{"303634.json", 30, 26, sample::thirty_rooms_27th_isrc, 3135805},
                               whole_list{"304012.json", 51, 50, "INASH2300051", 3136031}}) {
-    Json::Value list = parse_json(file_text(songhop.beside(datjf() + w.file)));
-    EXPECT_EQ(list["total"].asUInt(), w.tracks) << w.file;
-    ASSERT_EQ(list["data"].size(), w.tracks) << w.file;
-    EXPECT_EQ(list["data"][w.index]["isrc"].asString(), w.isrc) << w.file;
-    EXPECT_EQ(list["data"][w.index]["link"].asString(), deezer_track_link(w.deezer_id)) << w.file;
+    json_value list = parse_json(file_text(songhop.beside(datjf() + w.file)));
+    EXPECT_EQ(list["total"].get<unsigned>(), w.tracks) << w.file;
+    ASSERT_EQ(json_member(list, "data").size(), w.tracks) << w.file;
+    EXPECT_EQ(json_text(list["data"][w.index]["isrc"]), w.isrc) << w.file;
+    EXPECT_EQ(json_text(list["data"][w.index]["link"]), deezer_track_link(w.deezer_id)) << w.file;
   }
 }
 

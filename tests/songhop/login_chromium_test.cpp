@@ -27,9 +27,9 @@ bool press(devtools_browser& browser, const devtools_page__& page, const std::st
       page, "(() => { const e = document.querySelector('" + selector + "'); if (!e) return null;"
             " const r = e.getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()",
       10000);
-  if (!where.result.isObject()) return false;
+  if (!where.result.is_object()) return false;
   for (const char* type : {"mousePressed", "mouseReleased"}) {
-    Json::Value mouse;
+    json_value mouse;
     mouse["type"] = type;
     mouse["x"] = where.result["x"];
     mouse["y"] = where.result["y"];
@@ -101,7 +101,7 @@ TEST(LoginInChromium, PressingAgreeLogsInAndTheRunConverts) {
       << error;
   devtools_page__ page;
   ASSERT_TRUE(browser.open_page(30000, page, error)) << error;
-  Json::Value go;
+  json_value go;
   go["url"] = address;
   devtools_reply__ loaded = browser.call("Page.navigate", go, page.session, 30000);
   ASSERT_TRUE(loaded.answered && loaded.error.empty()) << loaded.error;

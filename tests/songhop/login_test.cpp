@@ -3,8 +3,6 @@
 // browser (BROWSER) that follows the authorize address and presses a button; fakeweb's wire
 // log tells what each request carried, and a watch what the processes the run started saw.
 #include <gtest/gtest.h>
-
-#include <json/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "closed_port.h"
 #include "curl_call.h"
+#include "json_read.h"
 #include "other_user.h"
 #include "process_watch.h"
 #include "sample_catalogue.h"
@@ -83,12 +82,13 @@ void collect(const std::string& text, const std::string& marker, std::vector<std
 
 secrets__ sent_secrets(const fakeweb_server& server) {
   secrets__ s;
-  for (const Json::Value& request : server.wire_log()) {
-    std::string body = request["body"].asString();
+  for (const json_value& request : server.wire_log()) {
+    std::string body = json_text(json_member(request, "body"));
     collect(body, "&code=", s.codes);
     collect(body, "code_verifier=", s.verifiers);
     collect(body, "refresh_token=", s.refresh_tokens);
-    for (const Json::Value& header : request["headers"]) collect(header.asString(), "Authorization: Bearer ", s.access_tokens);
+    for (const json_value& header : json_member(request, "headers"))
+      collect(json_text(header), "Authorization: Bearer ", s.access_tokens);
   }
   return s;
 }
@@ -153,7 +153,8 @@ TEST(Login, OneBrowserVisitThenRenewalsFromTheSavedLogin) {
             secrets.refresh_tokens.size());
   EXPECT_GE(secrets.access_tokens.size(), 3u);
   std::vector<std::pair<std::string, std::string>> places = files_below(s.songhop.program_folder.path());
-  for (const Json::Value& request : server.wire_log()) places.emplace_back("an address", request["target"].asString());
+  for (const json_value& request : server.wire_log())
+    places.emplace_back("an address", json_text(json_member(request, "target")));
   // The only programs the runs start: the browser, and those it starts in turn.
   std::vector<watched_process__> started = watch.seen();
   EXPECT_FALSE(started.empty());
@@ -423,9 +424,9 @@ TEST(Login, ATakenPortFallsBackToAFreeOneAndSaysSo) {
 
 // The sample catalogue with Road Trip owned by another user.
 std::string catalogue_with_road_trip_of_another_user(const temp_folder& folder) {
-  Json::Value catalogue = parse_json(file_text(FAKEWEB_SAMPLE_CATALOGUE));
-  for (Json::Value& playlist : catalogue["spotify"]["playlists"])
-    if (playlist["id"].asString() == sample::road_trip) {
+  json_value catalogue = parse_json(file_text(FAKEWEB_SAMPLE_CATALOGUE));
+  for (json_value& playlist : catalogue["spotify"]["playlists"])
+    if (json_text(json_member(playlist, "id")) == sample::road_trip) {
       playlist["owner"]["id"] = "another_user";
       playlist["owner"]["display_name"] = "another user";
     }

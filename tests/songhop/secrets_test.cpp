@@ -76,11 +76,11 @@ TEST(Secrets, RequestsStartNoProcessAndCarrySecretsInTheirHeadersOnly) {
   std::string token;
   std::vector<std::string> elsewhere;  // every other header, address and body
   int basics = 0;
-  for (const Json::Value& request : server.wire_log()) {
-    elsewhere.push_back(request["target"].asString());
-    elsewhere.push_back(request["body"].asString());
-    for (const Json::Value& value : request["headers"]) {
-      const std::string header = value.asString();
+  for (const json_value& request : server.wire_log()) {
+    elsewhere.push_back(json_text(json_member(request, "target")));
+    elsewhere.push_back(json_text(json_member(request, "body")));
+    for (const json_value& value : json_member(request, "headers")) {
+      const std::string header = json_text(value);
       if (header == basic) {
         ++basics;
       } else if (header.compare(0, 22, "Authorization: Bearer ") == 0) {

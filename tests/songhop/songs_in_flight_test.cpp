@@ -32,8 +32,8 @@ std::string generated_catalogue(const temp_folder& folder, int entries, std::str
   program_result made = run_program({FAKEWEB_EXE, "--generate", std::to_string(entries), "--seed", "7"});
   const std::string path = folder.file("catalogue.json");
   std::ofstream(path, std::ios::binary) << made.output;
-  Json::Value catalogue = parse_json(made.output);
-  playlist = catalogue["spotify"]["playlists"][0]["id"].asString();
+  json_value catalogue = parse_json(made.output);
+  playlist = json_text(catalogue["spotify"]["playlists"][0]["id"]);
   return path;
 }
 

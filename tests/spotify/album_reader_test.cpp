@@ -34,14 +34,14 @@ TEST(AlbumReader, FiftyTracksCostOneRequestFiftyOneCostTwo) {
   for (const album_case__& c : cases) {
     SCOPED_TRACE(c.id);
     std::size_t before = spotify_requests().size();
-    Json::Value album = spy_get_album_json(std::string("spotify:album:") + c.id, token, "IN");
+    json_value album = spy_get_album_json(std::string("spotify:album:") + c.id, token, "IN");
     EXPECT_EQ(spotify_requests_since(before).size(), c.requests);
-    const Json::Value& items = album["tracks"]["items"];
+    const json_value& items = json_member(json_member(album, "tracks"), "items");
     ASSERT_EQ(items.size(), c.tracks);
-    EXPECT_EQ(items[c.tracks - 1]["name"].asString(), c.last);
-    EXPECT_EQ(album["tracks"]["total"].asUInt(), c.tracks);
-    EXPECT_EQ(album["tracks"]["offset"].asInt(), 0);
-    EXPECT_FALSE(album["external_ids"]["upc"].asString().empty());
+    EXPECT_EQ(json_text(items[c.tracks - 1]["name"]), c.last);
+    EXPECT_EQ(album["tracks"]["total"].get<unsigned>(), c.tracks);
+    EXPECT_EQ(json_int(json_member(json_member(album, "tracks"), "offset")), 0);
+    EXPECT_FALSE(json_text(json_member(json_member(album, "external_ids"), "upc")).empty());
   }
 }
 
@@ -85,10 +85,11 @@ TEST(AlbumReader, OtherLinksAndUnknownAlbumsGiveNull) {
       web + "/album/{" + std::string(test_catalogue::duets).substr(1) + "}",
   };
   std::size_t before = spotify_requests().size();
-  for (const std::string& link : not_albums) EXPECT_TRUE(spy_get_album_json(link, token, "IN").isNull()) << link;
+  for (const std::string& link : not_albums)
+    EXPECT_TRUE(spy_get_album_json(link, token, "IN").is_null()) << link;
   EXPECT_EQ(spotify_requests_since(before), std::vector<std::string>());
 
-  EXPECT_TRUE(spy_get_album_json("spotify:album:AAAAAAAAAAAAAAAAAAAAAA", token, "IN").isNull());
+  EXPECT_TRUE(spy_get_album_json("spotify:album:AAAAAAAAAAAAAAAAAAAAAA", token, "IN").is_null());
 }
 
 TEST(AlbumReader, RefusedTokenThrows) {
@@ -116,34 +117,35 @@ TEST(IsrcSearch, YearFilterOnTheWire) {
   for (const search_case__& c : cases) {
     SCOPED_TRACE(c.release_date);
     std::size_t before = spotify_requests().size();
-    Json::Value answer = spy_search_isrc(test_catalogue::two_voices_isrc, token, c.release_date);
+    json_value answer = spy_search_isrc(test_catalogue::two_voices_isrc, token, c.release_date);
     std::vector<std::string> requests = spotify_requests_since(before);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(target(requests[0]), "/v1/search?q=isrc%3A" + std::string(test_catalogue::two_voices_isrc) +
                                        c.filter + "&type=track&market=IN&limit=10");
-    EXPECT_EQ(json_int(answer["tracks"]["total"]), c.total);
-    EXPECT_EQ(answer["tracks"]["items"][0]["album"]["name"].asString().rfind("Duets", 0), 0u);
+    EXPECT_EQ(json_int(json_member(json_member(answer, "tracks"), "total")), c.total);
+    EXPECT_EQ(json_text(answer["tracks"]["items"][0]["album"]["name"]).rfind("Duets", 0), 0u);
   }
 }
 
 TEST(IsrcSearch, ValuesThatWouldEndTheirArgumentRunNoRequest) {
   std::string token = client_token();
   std::size_t before = spotify_requests().size();
-  EXPECT_TRUE(spy_search_isrc("QZDUO18\"00001", token, "").isNull());
-  EXPECT_TRUE(spy_search_isrc("QZDUO1800001", token + "\r", "").isNull());
-  EXPECT_TRUE(spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, token, "I\nN").isNull());
+  EXPECT_TRUE(spy_search_isrc("QZDUO18\"00001", token, "").is_null());
+  EXPECT_TRUE(spy_search_isrc("QZDUO1800001", token + "\r", "").is_null());
+  EXPECT_TRUE(
+      spy_get_album_json(std::string("spotify:album:") + test_catalogue::duets, token, "I\nN").is_null());
   EXPECT_EQ(spotify_requests_since(before), std::vector<std::string>());
 }
 
 TEST(IsrcSearch, RefusedTokenAnswerIsAnExpiryForTheCaller) {
-  Json::Value answer = spy_search_isrc(test_catalogue::two_voices_isrc, "no-such-token", "");
+  json_value answer = spy_search_isrc(test_catalogue::two_voices_isrc, "no-such-token", "");
   EXPECT_TRUE(spy_token_expired(answer));
-  EXPECT_FALSE(answer.isMember("tracks"));
+  EXPECT_FALSE(answer.contains("tracks"));
 }
 
 TEST(IsrcSearch, NoMatchIsAnAnswerWithoutItems) {
-  Json::Value answer = spy_search_isrc("ZZZZZ9999999", client_token(), "");
-  EXPECT_EQ(json_int(answer["tracks"]["total"]), 0);
+  json_value answer = spy_search_isrc("ZZZZZ9999999", client_token(), "");
+  EXPECT_EQ(json_int(json_member(json_member(answer, "tracks"), "total")), 0);
   EXPECT_FALSE(spy_token_expired(answer));
 }
 

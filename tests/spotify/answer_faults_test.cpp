@@ -120,9 +120,9 @@ TEST_F(AnswerFaults, AlbumPagesAndSearchesMetOnceBrokenAreAskedAgain) {
   // The album of 51 tracks takes two requests; the search one.
   serve(fault_options({"spotify-api:html502:2", "spotify-api:cut:4"}));
   std::string t = token();
-  Json::Value album = spy_get_album_json(std::string("spotify:album:") + sample::fifty_one_postcards, t, "IN");
+  json_value album = spy_get_album_json(std::string("spotify:album:") + sample::fifty_one_postcards, t, "IN");
   EXPECT_EQ(json_member(json_member(album, "tracks"), "items").size(), 51u);
-  Json::Value search = spy_search_isrc(sample::midnight_harbour_first_isrc, t, "");
+  json_value search = spy_search_isrc(sample::midnight_harbour_first_isrc, t, "");
   EXPECT_EQ(json_int(json_member(json_member(search, "tracks"), "total")), 2);
 }
 
@@ -133,7 +133,7 @@ TEST_F(AnswerFaults, ASearchAsksOnlyForAnIsrc) {
   std::size_t before = log().size();
   for (const std::string& isrc : {std::string(), std::string("GBLNT1900001&type=album"), std::string("GB{LNT}[19]01"),
                                   std::string("gblnt1900001")})
-    EXPECT_TRUE(spy_search_isrc(isrc, t, "").isNull()) << isrc;
+    EXPECT_TRUE(spy_search_isrc(isrc, t, "").is_null()) << isrc;
   EXPECT_EQ(log().size(), before);
 }
 

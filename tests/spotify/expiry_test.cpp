@@ -31,8 +31,9 @@ const std::string long_road = std::string("spotify:playlist:") + test_catalogue:
 // Spends a token's requests: every album read of Fifty-One Songs costs two.
 void spend_requests(const std::string& token, int album_reads) {
   for (int i = 0; i < album_reads; ++i)
-    ASSERT_FALSE(spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "")
-                     .isNull());
+    ASSERT_FALSE(
+        spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "")
+            .is_null());
 }
 
 bool logged_with_status(const std::vector<std::string>& lines, const std::string& status) {
@@ -82,10 +83,10 @@ TEST(Expiry, RequestThatMetTheExpiryIsAnsweredAfterTheRenewal) {
   spend_requests(session.token, 2);
   std::string expired = session.token;
   std::size_t before = spotify_requests().size();
-  Json::Value album = spy_with_renewal(session, [](const std::string& token) {
+  json_value album = spy_with_renewal(session, [](const std::string& token) {
     return spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_songs, token, "IN");
   });
-  EXPECT_EQ(album["tracks"]["items"].size(), 50u);
+  EXPECT_EQ(json_member(json_member(album, "tracks"), "items").size(), 50u);
   EXPECT_NE(session.token, expired);
   EXPECT_EQ(read_credential(token_file), session.token);
   EXPECT_EQ(read_credential(client_file), encoded_client());
@@ -101,10 +102,10 @@ TEST(Expiry, SearchAnsweredWithAnExpiryIsAnsweredAfterTheRenewal) {
   saved_files__ files;
   spotify_session__ session{client_token(), encoded_client(), false};
   spend_requests(session.token, 2);
-  Json::Value answer = spy_with_renewal(session, [](const std::string& token) {
+  json_value answer = spy_with_renewal(session, [](const std::string& token) {
     return spy_search_isrc(test_catalogue::two_voices_isrc, token, "");
   });
-  EXPECT_EQ(answer["tracks"]["total"].asInt(), 2);
+  EXPECT_EQ(json_int(json_member(json_member(answer, "tracks"), "total")), 2);
   EXPECT_FALSE(platform_exists(token_file));
 }
 

@@ -25,8 +25,8 @@ TEST(RateLimit, WaitedOutInTheMiddleOfAPlaylistAndOfASearch) {
   EXPECT_EQ(tracks.size(), 250u);
   EXPECT_EQ(tracks.back().title, "Fifty Songs 48");
 
-  Json::Value answer = spy_search_isrc(test_catalogue::two_voices_isrc, token, "");
-  EXPECT_EQ(json_int(answer["tracks"]["total"]), 2);
+  json_value answer = spy_search_isrc(test_catalogue::two_voices_isrc, token, "");
+  EXPECT_EQ(json_int(json_member(json_member(answer, "tracks"), "total")), 2);
 
   std::vector<std::string> statuses;
   for (const std::string& line : spotify_requests())

@@ -24,24 +24,26 @@ TEST(SecretsInTransit, TheClientAndTheTokenTravelInTheAuthorizationHeaderOnly) {
   std::string name;
   ASSERT_EQ(spy_pl2tags(std::string("spotify:playlist:") + test_catalogue::mixed_bag, tracks, token, name, ""),
             spy_playlist_read);
-  ASSERT_FALSE(spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "IN")
-                   .isNull());
-  ASSERT_TRUE(spy_search_isrc(test_catalogue::two_voices_isrc, token, "").isMember("tracks"));
+  ASSERT_FALSE(
+      spy_get_album_json(std::string("spotify:album:") + test_catalogue::fifty_one_songs, token, "IN")
+          .is_null());
+  ASSERT_TRUE(spy_search_isrc(test_catalogue::two_voices_isrc, token, "").contains("tracks"));
 
-  std::vector<Json::Value> requests = spotify_wire_log();
+  std::vector<json_value> requests = spotify_wire_log();
   requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(before));
   ASSERT_EQ(requests.size(), 6u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    const Json::Value& request = requests[i];
-    SCOPED_TRACE(request.toStyledString());
+    const json_value& request = requests[i];
+    SCOPED_TRACE(request.dump(2));
     std::string authorization = i == 0 ? "Authorization: Basic " + encoded_client() : "Authorization: Bearer " + token;
-    std::vector<std::string> elsewhere = {request["target"].asString(), request["body"].asString()};
+    std::vector<std::string> elsewhere = {json_text(json_member(request, "target")),
+                                          json_text(json_member(request, "body"))};
     bool authorized = false;
-    for (const Json::Value& header : request["headers"]) {
-      if (header.asString() == authorization)
+    for (const json_value& header : json_member(request, "headers")) {
+      if (json_text(header) == authorization)
         authorized = true;
       else
-        elsewhere.push_back(header.asString());
+        elsewhere.push_back(json_text(header));
     }
     EXPECT_TRUE(authorized);
     for (const std::string& secret : {token, encoded_client(), std::string(test_catalogue::client_id),

@@ -49,10 +49,11 @@ std::vector<std::string> spotify_requests_since(std::size_t before) {
   return lines;
 }
 
-std::vector<Json::Value> spotify_wire_log() {
-  std::vector<Json::Value> requests;
-  for (const Json::Value& request : server->wire_log())
-    if (request["service"].asString().compare(0, 8, "spotify-") == 0) requests.push_back(request);
+std::vector<json_value> spotify_wire_log() {
+  std::vector<json_value> requests;
+  for (const json_value& request : server->wire_log())
+    if (json_text(json_member(request, "service")).compare(0, 8, "spotify-") == 0)
+      requests.push_back(request);
   return requests;
 }
 

@@ -32,7 +32,7 @@ std::vector<std::string> spotify_requests();
 // The lines logged after the first `before` ones.
 std::vector<std::string> spotify_requests_since(std::size_t before);
 // What travelled in those requests (fakeweb_server::wire_log).
-std::vector<Json::Value> spotify_wire_log();
+std::vector<json_value> spotify_wire_log();
 // A fresh token for the catalogue's client.
 std::string client_token();
 // The client as "ID:SECRET" and its Base64 form.

@@ -27,7 +27,7 @@ TEST(SpyTokenExpired, BothTextsOfAnExpiredTokenAndNothingElse) {
   };
   for (const answer_case__& c : cases) {
     SCOPED_TRACE(c.answer);
-    Json::Value answer;
+    json_value answer;
     str2json(c.answer, answer, nullptr);
     EXPECT_EQ(spy_token_expired(answer), c.expired);
   }

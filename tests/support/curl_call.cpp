@@ -9,8 +9,8 @@
 #include "run_program.h"
 #include "sample_catalogue.h"
 
-Json::Value parse_json(const std::string& text) {
-  Json::Value value;
+json_value parse_json(const std::string& text) {
+  json_value value;
   str2json(text, value, nullptr);
   return value;
 }
@@ -64,9 +64,12 @@ std::string fetch_token(const std::string& base) {
       {"-X", "POST", "-H",
        "Authorization: Basic " + basic_credentials(sample::client_id, sample::client_secret), "-d",
        "grant_type=client_credentials"});
-  return r.json["access_token"].asString();
+  return json_text(json_member(r.json, "access_token"));
 }
 
-std::vector<std::string> member_names(const Json::Value& object) {
-  return object.isObject() ? object.getMemberNames() : std::vector<std::string>();
+std::vector<std::string> member_names(const json_value& object) {
+  std::vector<std::string> names;
+  if (object.is_object())
+    for (const auto& member : object.items()) names.push_back(member.key());
+  return names;
 }

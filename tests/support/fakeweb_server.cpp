@@ -101,14 +101,12 @@ std::vector<std::string> fakeweb_server::log_lines() const {
   return lines;
 }
 
-std::vector<Json::Value> fakeweb_server::wire_log() const {
-  std::vector<Json::Value> requests;
+std::vector<json_value> fakeweb_server::wire_log() const {
+  std::vector<json_value> requests;
   std::ifstream in(wire_log_path_);
-  Json::CharReaderBuilder builder;
   for (std::string line; std::getline(in, line);) {
-    Json::Value request;
-    std::istringstream text(line);
-    if (Json::parseFromStream(builder, text, &request, nullptr)) requests.push_back(request);
+    json_value request;
+    if (str2json(line, request, nullptr)) requests.push_back(request);
   }
   return requests;
 }

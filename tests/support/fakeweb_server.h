@@ -1,13 +1,13 @@
 // A fakeweb server for one test: the real program, started on a free loopback port with a
 // catalogue and options, stopped with SIGTERM (and waited for) when the object goes.
 #pragma once
-#include <json/json.h>
 
 #include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "json_read.h"
 #include "temp_folder.h"
 
 // fakeweb's options for broken answers: "--fault-at RULE" for each rule, such as
@@ -33,7 +33,7 @@ class fakeweb_server {
   std::vector<std::string> log_lines() const;
   // What travelled, one object per request so far: service, method, target (whole, as
   // received), client_port, headers ("Name: value") and body (fakeweb --wire-log).
-  std::vector<Json::Value> wire_log() const;
+  std::vector<json_value> wire_log() const;
   // What the server wrote to standard error, for failure messages.
   std::string error_output() const;
   // NAME and VALUE of each setting that points the programs at this server.

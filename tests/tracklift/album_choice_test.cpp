@@ -14,7 +14,7 @@ namespace {
 const std::string catalogue = std::string(TRACKLIFT_FIXTURES) + "/years_and_dubs.json";
 
 std::string album_link(const fakeweb_server& server, const std::string& album_id) {
-  return curl_call(server.base() + "/jiosaavn-api/album?id=" + album_id).json["perma_url"].asString();
+  return json_text(curl_call(server.base() + "/jiosaavn-api/album?id=" + album_id).json["perma_url"]);
 }
 
 TEST(tracklift_album_choice, the_track_s_year_first_another_year_only_for_what_it_lacks_and_never_a_dub) {

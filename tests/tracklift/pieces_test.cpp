@@ -23,8 +23,8 @@
 
 namespace {
 
-Json::Value json(const std::string& text) {
-  Json::Value value;
+json_value json(const std::string& text) {
+  json_value value;
   EXPECT_TRUE(str2json(text, value, nullptr)) << text;
   return value;
 }
@@ -63,17 +63,17 @@ std::string song_page(const std::string& name) {
   return name.find(':') != std::string::npos ? name : "https://www.jiosaavn.com/song/" + name + "/T0" + name;
 }
 
-Json::Value album_of(const std::vector<song__>& songs) {
-  Json::Value album;
+json_value album_of(const std::vector<song__>& songs) {
+  json_value album;
   album["albumid"] = "1";
   album["release_date"] = "2019-05-03";
   for (const song__& s : songs) {
-    Json::Value song;
+    json_value song;
     song["song"] = s.title;
     song["duration"] = s.duration;
     song["singers"] = s.singers;
     song["perma_url"] = song_page(s.link);
-    album["songs"].append(song);
+    album["songs"].push_back(song);
   }
   return album;
 }
@@ -190,7 +190,7 @@ TEST(tracklift_pieces, a_song_must_name_one_of_the_artists_however_names_are_wri
 }
 
 TEST(tracklift_pieces, the_song_found_carries_its_year_or_else_the_album_s) {
-  Json::Value album = album_of({{"Intro", "1:35", ines, "a"}, {"Outro", "2:00", ines, "b"}});
+  json_value album = album_of({{"Intro", "1:35", ines, "a"}, {"Outro", "2:00", ines, "b"}});
   album["songs"][1]["release_date"] = "2015-01-01";
   EXPECT_EQ(song_in_album(track("Intro", "A", 95, ines), album).year, "2019");
   EXPECT_EQ(song_in_album(track("Outro", "A", 120, ines), album).year, "2015");
@@ -201,20 +201,20 @@ TEST(tracklift_pieces, the_song_found_carries_its_year_or_else_the_album_s) {
 }
 
 TEST(tracklift_pieces, a_second_search_is_appended_or_replaces_an_empty_first) {
-  Json::Value first = json("[{\"id\":\"1\"}]");
+  json_value first = json("[{\"id\":\"1\"}]");
   merge_results(first, json("[{\"id\":\"2\"},{\"id\":\"3\"}]"));
   EXPECT_EQ(first, json("[{\"id\":\"1\"},{\"id\":\"2\"},{\"id\":\"3\"}]"));
   merge_results(first, json("{\"results\":[]}"));
   EXPECT_EQ(first.size(), 3u);
   for (const char* empty : {"[]", "null", "{\"message\":\"x\"}"}) {
-    Json::Value none = json(empty);
+    json_value none = json(empty);
     merge_results(none, json("[{\"id\":\"2\"}]"));
     EXPECT_EQ(none, json("[{\"id\":\"2\"}]")) << empty;
   }
 }
 
 TEST(tracklift_pieces, candidates_take_the_large_cover_and_the_search_hit_id) {
-  Json::Value results = json(
+  json_value results = json(
       "[{\"id\":\"17488163\",\"title\":\"Drive\",\"image\":\"https://c.saavncdn.com/622/Drive-150x150.jpg\","
       "\"url\":\"https://www.jiosaavn.com/album/drive/SG7tqyDYavU_\"},{\"id\":\"../1\",\"title\":\"X\","
       "\"url\":\"https://www.jiosaavn.com/album/x/X1\"},\"odd\",{\"id\":\"2\",\"title\":\"Elsewhere\","
@@ -222,7 +222,7 @@ TEST(tracklift_pieces, candidates_take_the_large_cover_and_the_search_hit_id) {
   std::vector<js_tag__> candidates = candidates_of(results);
   ASSERT_EQ(candidates.size(), 2u);
   EXPECT_EQ(candidates[0].image, "https://c.saavncdn.com/622/Drive-500x500.jpg");
-  EXPECT_EQ(results[0]["image"].asString(), candidates[0].image);
+  EXPECT_EQ(json_text(results[0]["image"]), candidates[0].image);
   EXPECT_EQ(candidates[0].album_id, "17488163");
   EXPECT_EQ(candidates[1].album_id, "") << "an id that is no number is never asked for";
 }

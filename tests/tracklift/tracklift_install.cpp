@@ -161,8 +161,8 @@ std::vector<std::string> playlist_track_links(const fakeweb_server& server, cons
   const http_reply r =
       curl_get(server.base() + "/spotify-api/v1/playlists/" + playlist_id + "/items", user_token(server));
   std::vector<std::string> links;
-  for (const Json::Value& entry : r.json["items"]) {
-    std::string id = entry["item"]["id"].asString();
+  for (const json_value& entry : json_member(r.json, "items")) {
+    std::string id = json_text(json_member(json_member(entry, "item"), "id"));
     links.push_back(id.empty() ? "" : track_link(id));
   }
   return links;
@@ -171,7 +171,7 @@ std::vector<std::string> playlist_track_links(const fakeweb_server& server, cons
 std::vector<std::string> album_song_links(const fakeweb_server& server, const std::string& album_id) {
   std::vector<std::string> links;
   const http_reply album = curl_call(server.base() + "/jiosaavn-api/album?id=" + album_id);
-  for (const Json::Value& song : album.json["songs"])
-    links.push_back(song["perma_url"].asString());
+  for (const json_value& song : json_member(album.json, "songs"))
+    links.push_back(json_text(json_member(song, "perma_url")));
   return links;
 }
