@@ -95,7 +95,7 @@ int run_companion(const companion_options__& options) {
     std::fprintf(stderr, "companion_server: cannot listen on 127.0.0.1 port %d (is it taken?)\n",
                  options.port);
     std::error_code ignored;
-    std::filesystem::remove_all(work_folder, ignored);
+    std::filesystem::remove_all(std::filesystem::u8path(work_folder), ignored);
     return 1;
   }
   platform_write_output_line("LISTENING");
@@ -111,6 +111,6 @@ int run_companion(const companion_options__& options) {
   platform_end_processes(platform_descendants(platform_process_id()), closing_grace_ms);
   platform_collect_children();
   std::error_code ignored;
-  std::filesystem::remove_all(work_folder, ignored);
+  std::filesystem::remove_all(std::filesystem::u8path(work_folder), ignored);
   return 0;
 }

@@ -197,11 +197,12 @@ bool decode_cover(const std::string& bytes, cover_image__& image, std::string& r
 bool read_cover(const std::string& path, cover_image__& image, std::string& reason) {
   // Only a plain file: a folder has no bytes, and a pipe would never end the read.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  const std::filesystem::path file = std::filesystem::u8path(path);
+  if (!std::filesystem::is_regular_file(file, error)) {
     reason = "no readable file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     reason = "no readable file";
     return false;

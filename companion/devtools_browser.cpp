@@ -6,6 +6,7 @@
 #include "files.h"
 #include "json_read.h"
 #include "json_write.h"
+#include "os_browser.h"
 #include "os_files.h"
 #include "os_process.h"
 #include "web_request.h"
@@ -40,7 +41,7 @@ std::vector<std::string> devtools_browser_arguments(const std::string& program, 
   std::vector<std::string> args = {program,
                                    "--headless=new",
                                    "--remote-debugging-pipe",
-                                   "--user-data-dir=" + folder + "/profile",
+                                   "--user-data-dir=" + folder + path_separator + "profile",
                                    "--no-first-run",
                                    "--no-default-browser-check",
                                    "--disable-background-networking",
@@ -70,16 +71,16 @@ bool devtools_browser::start(const std::string& program, const std::string& fold
   // that goes as a whole, also after the browser was killed: inside folder, unless the path
   // of a socket in it ("/org.chromium.Chromium.XXXXXX/SingletonSocket" more) would pass the
   // system's 107 bytes, and then under /tmp.
-  temp_folder_ = folder + "/t";
+  temp_folder_ = folder + path_separator + "t";
   if (temp_folder_.size() > 60) temp_folder_ = platform_make_short_temp_folder("tunebridge-browser-");
-  if (!platform_make_directories(folder + "/profile") || temp_folder_.empty() ||
+  if (!platform_make_directories(folder + path_separator + "profile") || temp_folder_.empty() ||
       !platform_make_directories(temp_folder_)) {
     error = "no folder for the browser could be made in " + folder;
     stop(0);
     return false;
   }
   process_ = platform_start_piped(devtools_browser_arguments(program, folder, platform_is_superuser()),
-                                  {"TMPDIR=" + temp_folder_}, log_file);
+                                  platform_temp_folder_environment(temp_folder_), log_file);
   if (process_.pid < 0) {
     error = "the browser could not be started from " + program;
     stop(0);
@@ -117,7 +118,7 @@ void devtools_browser::stop(int grace_ms) {
   events_.clear();
   for (const std::string& made : {temp_folder_, folder_}) {
     std::error_code ignored;
-    if (!made.empty()) std::filesystem::remove_all(made, ignored);
+    if (!made.empty()) std::filesystem::remove_all(std::filesystem::u8path(made), ignored);
   }
   temp_folder_.clear();
   folder_.clear();

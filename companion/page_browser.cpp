@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "json_read.h"
+#include "os_files.h"
 #include "os_process.h"
 
 namespace {
@@ -46,9 +47,8 @@ int ms_left(clock_type::time_point deadline) {
 
 bool page_browser::start(std::string& error) {
   // One folder, made afresh at each start, with a short name (see devtools_browser.h).
-  if (browser_.start(options_.browser, options_.work_folder + "/b", options_.work_folder + "/browser.log", start_ms,
-                     error))
-    return true;
+  const std::string folder = options_.work_folder + path_separator;
+  if (browser_.start(options_.browser, folder + "b", folder + "browser.log", start_ms, error)) return true;
   error = "the browser did not start: " + error;
   return false;
 }

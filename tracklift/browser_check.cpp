@@ -6,6 +6,8 @@
 #include "companion_client.h"
 #include "exiting.h"
 #include "files.h"
+#include "os_browser.h"
+#include "os_files.h"
 #include "os_process.h"
 #include "program_folders.h"
 #include "tracklift_folders.h"
@@ -31,16 +33,26 @@ std::string major_version(const std::string& version_line) {
   return std::string();
 }
 
+std::string default_browser() {
+  const std::vector<std::string> places = platform_browser_places();
+  for (const std::string& place : places)
+    if (exists(place)) return place;
+  return places.front();
+}
+
 void browser_startup_check() {
   std::string given;
   if (argcg > 1) arg_value("--chrome-exe-path", &given, 1);
-  if (!given.empty()) chrome_exe = given;
-  chrome_exe = abs_path(chrome_exe);
+  chrome_exe = abs_path(given.empty() ? default_browser() : given);
   const std::string shown = without_control_chars(chrome_exe);
   if (!exists(chrome_exe)) exiting("\tChrome Browser was not found at " + shown + path_hint, true);
   if (!platform_can_run(chrome_exe)) exiting("\tChrome Browser at " + shown + " cannot be run" + path_hint, true);
-  // Standard output only: a launcher script may say other things on standard error.
-  if (major_version(platform_run_bounded({chrome_exe, "--version"}, version_wait_ms).output).empty())
+  // Chrome on Windows prints no version; its version resource tells it. Elsewhere the
+  // program is asked, and standard output only is read: a launcher script may say other
+  // things on standard error.
+  std::string version = platform_executable_version(chrome_exe);
+  if (version.empty()) version = platform_run_bounded({chrome_exe, "--version"}, version_wait_ms).output;
+  if (major_version(version).empty())
     exiting("\tChrome Browser at " + shown + " did not tell its version (--version)" + path_hint, true);
   // The companion comes with tracklift: told here, not at the first song that needs it.
   const std::string folder = helper_folder(pf);

@@ -8,8 +8,13 @@
 // there is none.
 std::string major_version(const std::string& version_line);
 
+// The browser driven when --chrome-exe-path names none: the first of the system's usual
+// places that holds one (os_browser.h), else the first of them.
+std::string default_browser();
+
 // Sets chrome_exe (companion_client.h) from --chrome-exe-path, made absolute against the
 // current folder, and ends the run (exiting, status 1) when no browser is there, when it is
-// no program that can be run, or when it does not tell its version within a few seconds; and
+// no program that can be run, or when it does not tell its version (its version resource
+// where the system gives executables one, else its --version within a few seconds); and
 // when the companion folder, or the companion server in it, is missing.
 void browser_startup_check();

@@ -17,7 +17,7 @@
 #include "tracklift_folders.h"
 #include "web_request.h"
 
-std::string chrome_exe = "/usr/bin/chromium";
+std::string chrome_exe;
 
 namespace {
 

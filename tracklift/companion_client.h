@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// The browser the companion drives (--chrome-exe-path, made absolute); set by the start-up
-// check (browser_check.h).
+// The browser the companion drives (--chrome-exe-path, else default_browser(), made
+// absolute); set by the start-up check (browser_check.h).
 extern std::string chrome_exe;
 
 // Starts the companion in the current folder (the one the cover paths are relative to) on

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   profile.value_flags = {"--chrome-exe-path"};
   profile.switches = {"--debug", "--chrome-search"};
   profile.flags_help = {
-      {"--chrome-exe-path PATH", "the browser the companion drives (default /usr/bin/chromium)"},
+      {"--chrome-exe-path PATH", "the browser the companion drives (default " + default_browser() + ")"},
       {"--debug", "a few lines per song instead of the progress display"},
       {"--chrome-search", "--debug, and the site search also looks at the albums already tried"}};
   profile.settings_help = {{"COMPANION_PORT", "the companion server's port on 127.0.0.1 (default 45632)"}};

@@ -42,7 +42,7 @@ void set_tracklift_folders() {
   temp_cover = sf + "covers" + separator + "temp_cover__";
 }
 
-std::string companion_program() { return in_companion_folder("companion_server"); }
+std::string companion_program() { return in_companion_folder(std::string("companion_server") + executable_suffix); }
 
 std::string address_file_name(const std::string& address, const std::string& ending) {
   std::size_t scheme = address.find("://");

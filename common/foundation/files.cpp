@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "os_files.h"
@@ -75,7 +76,7 @@ std::string text_to_string(const std::string& path) {
 }
 
 long long lines_of_text(const std::string& path, int skip_empty) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
   if (!in.is_open()) return -1;
   long long count = 0;
   std::string line;
@@ -97,7 +98,7 @@ bool write_to_text(const std::string& path, const std::string& text, int append,
 }
 
 std::string get_last_line(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary | std::ios::ate);
   if (!in.is_open()) return std::string();
   std::streamoff size = in.tellg();
   if (size <= 0) return std::string();

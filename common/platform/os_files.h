@@ -10,6 +10,7 @@
 
 extern const char path_separator;        // "/" here, "\\" on Windows
 extern const char foreign_separator;     // the other slash, not allowed in a path
+extern const char* const executable_suffix;  // what ends a program's file name: ".exe" on Windows
 extern const bool drive_letter_paths;    // "C:\\" style roots
 
 // A file name (one path segment) holds at most this many bytes.

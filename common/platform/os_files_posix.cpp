@@ -42,6 +42,7 @@ bool holds_nonempty_line(int fd) {
 
 const char path_separator = '/';
 const char foreign_separator = '\\';
+const char* const executable_suffix = "";
 const bool drive_letter_paths = false;
 const std::size_t file_name_max = 255;
 

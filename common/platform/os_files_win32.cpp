@@ -128,6 +128,7 @@ bool is_directory(const std::wstring& path) {
 
 const char path_separator = '\\';
 const char foreign_separator = '/';
+const char* const executable_suffix = ".exe";
 const bool drive_letter_paths = true;
 // The system allows 255 UTF-16 units, and no UTF-8 name of 255 bytes has more.
 const std::size_t file_name_max = 255;
