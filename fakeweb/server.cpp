@@ -93,6 +93,9 @@ int run_server(const catalogue__& c, const options__& o) {
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
   server.set_payload_max_length(1 << 20);
   server.set_keep_alive_timeout(2);
+  // The services' own fronts keep a connection for hundreds of requests; the library's default
+  // of 5 would cost a client a new connection (and TLS handshake, behind a front) every fifth one.
+  server.set_keep_alive_max_count(1000);
   // An answer's head and body go out in separate writes: without this the body would wait
   // for the client's delayed acknowledgement (about 40 ms) on every kept connection.
   server.set_tcp_nodelay(true);

@@ -43,6 +43,22 @@ TEST(Server, AnswersRequestsConcurrently) {
   EXPECT_EQ(server.stop(), 0);
 }
 
+TEST(Server, AKeptConnectionCarriesManyRequests) {
+  // One curl, twenty requests: each says how many connections it had to open.
+  fakeweb_server server;
+  ASSERT_TRUE(server.running()) << server.error_output();
+  std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-w", "%{num_connects} "};
+  std::string expected = "1 ";
+  for (int i = 0; i < 20; ++i) {
+    argv.insert(argv.end(), {"-o", "/dev/null", server.base() + "/"});
+    if (i > 0) expected += "0 ";
+  }
+  program_result r = run_program(argv);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, expected);
+  EXPECT_EQ(server.stop(), 0);
+}
+
 TEST(Server, MalformedRequestsGetErrorsAndTheServerLivesOn) {
   fakeweb_server server;
   ASSERT_TRUE(server.running()) << server.error_output();
