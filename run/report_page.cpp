@@ -110,10 +110,11 @@ std::string entry_html(const run_report__& report, std::size_t index) {
   return html + "</div></li>\n";
 }
 
-std::string list_html(const run_report__& report, const std::vector<std::size_t>& entries) {
-  std::string html = "<ol class=\"entries\">\n";
+// Appended in place: a page of many entries is megabytes, and copies of it would add up.
+void add_list_html(std::string& html, const run_report__& report, const std::vector<std::size_t>& entries) {
+  html += "<ol class=\"entries\">\n";
   for (std::size_t index : entries) html += entry_html(report, index);
-  return html + "</ol>\n";
+  html += "</ol>\n";
 }
 
 std::string counts_html(const run_report__& report) {
@@ -175,12 +176,17 @@ std::string report_page(const run_report__& report) {
       heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
       if (reason != reason__::none) heading += std::string(": ") + reason_text(reason);
       html += "<section class=\"reason\" data-reason=\"" + std::string(reason_text(reason)) + "\">\n<h3>" + heading +
-              " (" + std::to_string(groups[g].size()) + ")</h3>\n" + list_html(report, groups[g]) + "</section>\n";
+              " (" + std::to_string(groups[g].size()) + ")</h3>\n";
+      add_list_html(html, report, groups[g]);
+      html += "</section>\n";
     }
     html += "</section>\n";
   }
-  if (!found.empty())
-    html += "<section id=\"found\">\n<h2>Found (" + std::to_string(found.size()) + ")</h2>\n" +
-            list_html(report, found) + "</section>\n";
-  return html + "</body>\n</html>\n";
+  if (!found.empty()) {
+    html += "<section id=\"found\">\n<h2>Found (" + std::to_string(found.size()) + ")</h2>\n";
+    add_list_html(html, report, found);
+    html += "</section>\n";
+  }
+  html += "</body>\n</html>\n";
+  return html;
 }

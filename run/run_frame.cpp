@@ -560,9 +560,10 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   // A link that cannot stand on a result line went to the failed file: it does not count.
   found = written.converted_count;
   // Like the result files, the report holds the songs done; it says when the run stopped early.
+  // The tracks go to the report: a long playlist's are megabytes, better not held twice.
+  tracks.resize(done);
   run_report__ report = run_report(profile.program, profile.service, profile.search_base, playlist_title,
-                                   std::vector<spy_tag__>(tracks.begin(), tracks.begin() + static_cast<long>(done)),
-                                   written.converted_entries, n);
+                                   std::move(tracks), written.converted_entries, n);
   report_files__ reported = write_report_files(report, playlist_name, arg_value("--report-file", nullptr, 1));
   written.unwritten.insert(written.unwritten.end(), reported.unwritten.begin(), reported.unwritten.end());
   std::string message = (display_off ? "\n" : "") + summary(profile, n);

@@ -54,7 +54,7 @@ report_files__ write_report_files(const run_report__& report, const std::string&
 }
 
 run_report__ run_report(const std::string& program, const std::string& service, const std::string& search_base,
-                        const std::string& playlist_name, const std::vector<spy_tag__>& tracks,
+                        const std::string& playlist_name, std::vector<spy_tag__> tracks,
                         const std::vector<bool>& converted, std::size_t playlist_entries) {
   run_report__ report;
   report.playlist_entries = playlist_entries;
@@ -67,12 +67,12 @@ run_report__ run_report(const std::string& program, const std::string& service, 
   char date[32] = "";
   if (const std::tm* local = std::localtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", local);
   report.date = date;
-  report.tracks = tracks;
   report.targets = conversion;
   report.targets.resize(tracks.size());
   outcomes.resize(tracks.size());
   for (std::size_t i = 0; i < tracks.size(); ++i)
     settle_outcome(outcomes[i], tracks[i], i < converted.size() && converted[i]);
+  report.tracks = std::move(tracks);
   report.outcomes = outcomes;
   return report;
 }

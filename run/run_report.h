@@ -39,7 +39,7 @@ report_files__ write_report_files(const run_report__& report, const std::string&
 // converted file) and gathers the report of the run, dated now. The targets are conversion
 // (run_state.h). playlist_entries: the entries of the whole playlist, done or not.
 run_report__ run_report(const std::string& program, const std::string& service, const std::string& search_base,
-                        const std::string& playlist_name, const std::vector<spy_tag__>& tracks,
+                        const std::string& playlist_name, std::vector<spy_tag__> tracks,
                         const std::vector<bool>& converted, std::size_t playlist_entries);
 // The summary's lines that name the files written: "\n\tFound : FILE" and the like.
 std::string files_lines(const std::string& converted, const std::string& failed, const report_files__& report);
