@@ -1,10 +1,10 @@
-// A few songs converted at the same time, each on a worker thread, and handed back in
-// playlist order. A song shares what the run keeps (the caches, what is known of an album)
+// A few songs converted at the same time, on worker threads and on the thread that asks for
+// them (next), and handed back in playlist order. A song shares what the run keeps (the caches, what is known of an album)
 // with the earlier songs of its keys (its own link, its album's link): it starts only once
 // every earlier song with one of its keys has been handed back, so it finds what those left,
 // as it would after them one at a time, and tracks of one album ask nothing twice. With one
 // job the songs go one after another, in playlist order, each once the one before is taken
-// over.
+// over, all on the calling thread.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -19,8 +19,9 @@
 
 class songs_in_flight {
  public:
-  // keys[i]: the keys of song i (empty ones count for nothing). convert runs on a worker for
-  // each song, inside its song_scope, and must not throw. While held() is true no song starts.
+  // keys[i]: the keys of song i (empty ones count for nothing). convert runs once for each
+  // song, on a worker or in next, inside its song_scope, and must not throw. While held() is
+  // true no song starts.
   songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
                   std::function<void(song_work__&)> convert, std::function<bool()> held);
   // Starts no further song and waits for those in flight.
@@ -28,8 +29,9 @@ class songs_in_flight {
   songs_in_flight(const songs_in_flight&) = delete;
   songs_in_flight& operator=(const songs_in_flight&) = delete;
 
-  // The next song in playlist order once it is converted. started runs first (on the calling
-  // thread), as soon as that song has started. Null when every song was handed back, or when
+  // The next song in playlist order once it is converted; when no worker has started it, it
+  // is converted here. started runs first (on the calling thread), as soon as that song has
+  // started. Null when every song was handed back, or when
   // held with no song in flight and the next one not started: the place for a pause.
   std::unique_ptr<song_work__> next(const std::function<void()>& started);
   // The song next gave is taken over (its cache lines are in the caches): the songs that
@@ -40,16 +42,21 @@ class songs_in_flight {
 
  private:
   void work();
-  // The first song that may start now; the count of songs when none may.
+  // Converts the song, which may start, on this thread; hold is locked before and after.
+  void convert(std::unique_lock<std::mutex>& hold, std::size_t song);
+  // The first song that may start now; the count of songs when none may (also when jobs
+  // songs are in flight).
   std::size_t startable() const;
 
   std::vector<std::vector<std::size_t>> keys_;  // each key as a number
   std::function<void(song_work__&)> convert_;
   std::function<bool()> held_;
+  std::size_t jobs_;
   std::size_t window_;  // how far past the next song to hand back a song may start
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;  // for the workers: a song may start, or the end
+  std::condition_variable handed_;   // for next: the next song is converted
   std::vector<char> started_;
   std::size_t unstarted_;
   std::size_t in_flight_ = 0;
