@@ -48,7 +48,7 @@ std::string song_of_the_years(const spy_tag__& track, const json_value& album, s
   return "";
 }
 
-void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__& search) {
+void browser_fallback(const spy_tag__& track, site_search__& search) {
   debug_print("   >>>>   Chrome Driver");
   const bool chrome_search = chrome_search_on();
   if (chrome_search) debug_print(" - " + erase_rfind(search.address, "/"));
@@ -80,7 +80,7 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__
     debug_print(" ---- ");
     bool ok = false;
     if (album_cover_fits(album, search, ok)) {
-      if (record_song(track, album, link, index, album_line__::store)) note_found(reason__::site_search);
+      if (record_song(track, album, link, album_line__::store)) note_found(reason__::site_search);
       debug_print(" ++++ ");
       return;
     }
@@ -99,7 +99,7 @@ void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__
       continue;
     }
     // The API road compared its albums' covers before; the site's are compared here.
-    if (record_song(track, other.album, other.link, index, album_line__::none))
+    if (record_song(track, other.album, other.link, album_line__::none))
       note_found(other.cover_matched ? reason__::album_search : reason__::site_search);
     debug_print("\n\t      another year: " + shown(song_text(other.album, "title")) + " ++++ ");
     return;

@@ -3,7 +3,6 @@
 // song before the covers are compared). It also decides, once every road has been searched,
 // whether an album of another year than the track's is taken.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,4 +46,4 @@ std::string song_of_the_years(const spy_tag__& track, const json_value& album, s
 // fit, found on either road (its album is not kept in the album cache). An album hit without
 // an id, an album that cannot be read or a cover that cannot be had ends the search, and
 // then no album of another year is taken either.
-void browser_fallback(const spy_tag__& track, std::uint64_t index, site_search__& search);
+void browser_fallback(const spy_tag__& track, site_search__& search);

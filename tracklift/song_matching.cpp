@@ -118,7 +118,7 @@ song_found__ song_in_album(const spy_tag__& track, const json_value& album) {
   return {json_text(json_member(*best_song, "perma_url")), year};
 }
 
-bool record_song(const spy_tag__& track, const json_value& album, const std::string& link, std::uint64_t,
+bool record_song(const spy_tag__& track, const json_value& album, const std::string& link,
                  album_line__ line) {
   if (!jiosaavn_song_link(link)) return false;
   song_found(link);
@@ -133,7 +133,6 @@ bool record_song(const spy_tag__& track, const json_value& album, const std::str
   return true;
 }
 
-bool match_song_in_album(const spy_tag__& track, const json_value& album, std::uint64_t index,
-                         album_line__ line) {
-  return record_song(track, album, song_in_album(track, album).link, index, line);
+bool match_song_in_album(const spy_tag__& track, const json_value& album, album_line__ line) {
+  return record_song(track, album, song_in_album(track, album).link, line);
 }

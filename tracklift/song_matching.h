@@ -1,7 +1,6 @@
 // Finding a Spotify track among the songs of a JioSaavn album (title, length, singers) and
 // recording what was found in the run state and the caches.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "json_read.h"
@@ -46,8 +45,6 @@ enum class album_line__ {
 // Records the song's link for the track with the song in progress (song_work.h): its link, the
 // song cache line and the album line (when the album's link is a JioSaavn album link). False, and
 // nothing recorded, for a link that is no JioSaavn song link.
-bool record_song(const spy_tag__& track, const json_value& album, const std::string& link,
-                 std::uint64_t index, album_line__ line);
+bool record_song(const spy_tag__& track, const json_value& album, const std::string& link, album_line__ line);
 // Looks the track up in the album (song_in_album) and records a finding. True when found.
-bool match_song_in_album(const spy_tag__& track, const json_value& album, std::uint64_t index,
-                         album_line__ line);
+bool match_song_in_album(const spy_tag__& track, const json_value& album, album_line__ line);

@@ -27,14 +27,14 @@ namespace {
 // The album cache finds the track when its value is an album link, the album's file is there
 // and whole, and it holds the song. An album that lacks the song leaves the track to the
 // searches: a release of another year with the same artwork may hold it.
-bool found_by_album_cache(const spy_tag__& track, std::uint64_t index) {
+bool found_by_album_cache(const spy_tag__& track) {
   std::string album_link = album_cache_value(track.album_link);
   if (!jiosaavn_album_link(album_link)) return false;
   json_value album;
   if (!str2json(text_to_string(album_file(album_link)), album, nullptr) || !album.is_object() ||
       !album.contains("albumid"))
     return false;
-  if (!match_song_in_album(track, album, index, album_line__::remember)) return false;
+  if (!match_song_in_album(track, album, album_line__::remember)) return false;
   note_found(reason__::cache);
   return true;
 }
@@ -68,7 +68,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     note_found(reason__::cache);
     return;
   }
-  if (found_by_album_cache(track, index)) return;
+  if (found_by_album_cache(track)) return;
 
   query_parts__ q = query_parts(track);
   std::string album = q.album;
@@ -125,7 +125,7 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
     // Another candidate may hold the song: an edition, or the album of the track's year.
     const std::string link = song_of_the_years(track, album_value, site, true);
     if (link.empty()) continue;
-    if (record_song(track, album_value, link, index, album_line__::store)) note_found(reason__::album_search);
+    if (record_song(track, album_value, link, album_line__::store)) note_found(reason__::album_search);
     debug_print(" ++++ ");
     return;
   }
@@ -133,5 +133,5 @@ void convert_track(spy_tag__& track, std::uint64_t index, spotify_session__& ses
   for (const js_tag__& candidate : candidates) site.tried_paths.push_back(album_path(candidate.url));
   std::sort(site.tried_paths.begin(), site.tried_paths.end());
   site.api_candidates = candidates.size();
-  browser_fallback(track, index, site);
+  browser_fallback(track, site);
 }
