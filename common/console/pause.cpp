@@ -57,25 +57,36 @@ pause_param::pause_param(progress_bar_param* progress_bar, const std::string& ti
     : bar(progress_bar), title(title_text) {}
 
 pause_param::~pause_param() {
-  stop_request = 1;
-  while (running != 0) sleep_ms(interval);
+  {
+    std::lock_guard<std::mutex> hold(state_lock);
+    stop_request = 1;
+  }
+  state_changed.notify_all();
   if (watcher.valid()) watcher.wait();
 }
 
 void pause_param::launch() {
   if (enabled == 0 || running != 0) return;
   if (watcher.valid()) watcher.wait();
+  {
+    std::lock_guard<std::mutex> hold(state_lock);
+    began = false;
+  }
   watcher = std::async(std::launch::async, pause, this);
   // A watcher that met a stop request raised before it started ends at once.
-  while (running == 0 && watcher.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    sleep_ms(interval);
+  std::unique_lock<std::mutex> hold(state_lock);
+  state_changed.wait(hold, [this] { return began; });
 }
 
 void pause_param::terminate() {
   std::cout.flush();
   if (enabled == 0 || running == 0) return;
-  stop_request = 1;
-  while (running != 0) sleep_ms(interval);
+  {
+    std::lock_guard<std::mutex> hold(state_lock);
+    stop_request = 1;
+  }
+  state_changed.notify_all();
+  watcher.wait();
 }
 
 int pause_param::resume() {
@@ -137,9 +148,14 @@ int pause_param::resume() {
 int pause(pause_param* p) {
   if (p->enabled == 0) return 0;
   bool keyboard = platform_keyboard_open();
-  p->running = 1;
   if (p->interval > 200) p->interval = 200;
   if (p->interval < 20) p->interval = 20;
+  p->running = 1;
+  {
+    std::lock_guard<std::mutex> hold(p->state_lock);
+    p->began = true;
+  }
+  p->state_changed.notify_all();
   while (p->stop_request == 0) {
     if (p->paused == 0 && p->end_request == 0) {
       if (end_pressed(*p)) {
@@ -164,7 +180,8 @@ int pause(pause_param* p) {
         }
       }
     }
-    sleep_ms(p->interval);
+    std::unique_lock<std::mutex> hold(p->state_lock);
+    p->state_changed.wait_for(hold, std::chrono::milliseconds(p->interval), [p] { return p->stop_request != 0; });
   }
   p->stop_request = 0;
   if (keyboard) platform_keyboard_close();

@@ -4,7 +4,9 @@
 // The watcher never writes into the display; its notices go to the terminal's title.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 
 #include "keys.h"
@@ -33,6 +35,11 @@ class pause_param {
   std::atomic<int> end_request{0};
   progress_bar_param* bar;  // the display the notice goes below; may be null
   std::string title;        // the caption of the notices; set before launch
+  // The watcher's start and a stop request are told at once through these, so neither
+  // launch nor terminate waits out a pass of the watcher.
+  std::mutex state_lock;
+  std::condition_variable state_changed;
+  bool began = false;  // the watcher launched last has started (and may have ended)
 
   pause_param(progress_bar_param* progress_bar, const std::string& title_text);
   ~pause_param();
