@@ -504,7 +504,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   for (const spy_tag__& track : tracks) keys.push_back({track.link, track.album_link});
   songs_in_flight songs(
       keys, jobs, [&](song_work__& work) { convert_song(profile, tracks[work.index], work, session); },
-      [&] { return pauser.pause_request != 0 || pauser.end_request != 0; });
+      [&] { return pauser.pause_request != 0 || pauser.end_request != 0; },
+      [&](std::size_t song) { return !song_cache_value(tracks[song].link).empty(); });
   std::uint64_t done = 0;
   while (done < n) {
     std::unique_ptr<song_work__> work = songs.next([&] {

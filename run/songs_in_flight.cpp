@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 // Held is a key press away: looked at this often while waiting.
@@ -11,20 +10,27 @@ constexpr auto poll_period = std::chrono::milliseconds(50);
 }  // namespace
 
 songs_in_flight::songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
-                                 std::function<void(song_work__&)> convert, std::function<bool()> held)
-    : convert_(std::move(convert)),
+                                 std::function<void(song_work__&)> convert, std::function<bool()> held,
+                                 std::function<bool(std::size_t)> at_hand)
+    : waits_for_(keys.size(), keys.size()),
+      convert_(std::move(convert)),
       held_(std::move(held)),
+      at_hand_(std::move(at_hand)),
       jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
       window_(jobs > 1 ? static_cast<std::size_t>(jobs) * 16 : 1),
       started_(keys.size(), 0),
+      at_hand_known_(keys.size(), 0),
       unstarted_(keys.size()),
       done_(keys.size()) {
-  std::map<std::string, std::size_t> numbers;
-  for (const std::vector<std::string>& song : keys) {
-    std::vector<std::size_t> own;
-    for (const std::string& key : song)
-      if (!key.empty()) own.push_back(numbers.emplace(key, numbers.size()).first->second);
-    keys_.push_back(own);
+  std::unordered_map<std::string, std::size_t> last_with;  // the last song so far with the key
+  for (std::size_t song = 0; song < keys.size(); ++song) {
+    for (const std::string& key : keys[song]) {
+      if (key.empty()) continue;
+      auto [at, first] = last_with.emplace(key, song);
+      if (first) continue;
+      if (waits_for_[song] == keys.size() || at->second > waits_for_[song]) waits_for_[song] = at->second;
+      at->second = song;
+    }
   }
   // The calling thread converts too (next), so one worker fewer keeps jobs songs at most.
   for (std::size_t i = 1; i < jobs_; ++i) workers_.emplace_back([this] { work(); });
@@ -42,23 +48,28 @@ void songs_in_flight::stop() {
     if (worker.joinable()) worker.join();
 }
 
-std::size_t songs_in_flight::startable() const {
-  if (in_flight_ >= jobs_) return keys_.size();
-  const std::size_t end = std::min(keys_.size(), next_ + window_);
-  std::unordered_set<std::size_t> earlier;  // the keys of the songs before, not yet taken over
+std::size_t songs_in_flight::startable() {
+  const std::size_t count = waits_for_.size();
+  if (in_flight_ >= jobs_) return count;
+  const std::size_t end = std::min(count, next_ + window_);
   for (std::size_t song = next_; song < end; ++song) {
-    const std::vector<std::size_t>& own = keys_[song];
-    const bool waits = std::any_of(own.begin(), own.end(), [&](std::size_t key) { return earlier.count(key) != 0; });
-    if (!started_[song] && !waits) return song;
-    earlier.insert(own.begin(), own.end());
+    // The songs before next_ are handed back: a song waits while the last one with its keys is not.
+    if (started_[song] || (waits_for_[song] != count && waits_for_[song] >= next_)) continue;
+    if (at_hand_known_[song] == 0) at_hand_known_[song] = at_hand_(song) ? 1 : 2;
+    if (at_hand_known_[song] == 2) return song;
   }
-  return keys_.size();
+  return count;
+}
+
+void songs_in_flight::wake_a_worker() {
+  if (!workers_.empty() && startable() != waits_for_.size()) changed_.notify_one();
 }
 
 void songs_in_flight::convert(std::unique_lock<std::mutex>& hold, std::size_t song) {
   started_[song] = 1;
   --unstarted_;
   ++in_flight_;
+  wake_a_worker();  // songs that may start wake the workers one after another
   hold.unlock();
   auto result = std::make_unique<song_work__>();
   result->index = song;
@@ -70,14 +81,14 @@ void songs_in_flight::convert(std::unique_lock<std::mutex>& hold, std::size_t so
   done_[song] = std::move(result);
   --in_flight_;
   if (song == next_) handed_.notify_one();
-  changed_.notify_one();  // its place in flight is free again
+  wake_a_worker();  // its place in flight is free again
 }
 
 void songs_in_flight::work() {
   std::unique_lock<std::mutex> hold(mutex_);
   for (;;) {
-    std::size_t song = keys_.size();
-    while (!stopping_ && (held_() || (song = startable()) == keys_.size())) {
+    std::size_t song = waits_for_.size();
+    while (!stopping_ && (held_() || (song = startable()) == waits_for_.size())) {
       if (unstarted_ == 0) return;
       changed_.wait_for(hold, poll_period);
     }
@@ -88,8 +99,9 @@ void songs_in_flight::work() {
 
 std::unique_ptr<song_work__> songs_in_flight::next(const std::function<void()>& started) {
   std::unique_lock<std::mutex> hold(mutex_);
+  const std::size_t count = waits_for_.size();
   bool told = false;
-  while (next_ < keys_.size() && !done_[next_]) {
+  while (next_ < count && !done_[next_]) {
     if (started_[next_] && !told) {
       hold.unlock();
       started();
@@ -112,7 +124,7 @@ std::unique_ptr<song_work__> songs_in_flight::next(const std::function<void()>& 
     }
     handed_.wait_for(hold, poll_period);
   }
-  if (next_ == keys_.size()) return nullptr;
+  if (next_ == count) return nullptr;
   if (!told) {
     hold.unlock();
     started();
@@ -122,9 +134,7 @@ std::unique_ptr<song_work__> songs_in_flight::next(const std::function<void()>& 
 }
 
 void songs_in_flight::taken_over() {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++next_;
-  }
-  changed_.notify_all();
+  std::lock_guard<std::mutex> hold(mutex_);
+  ++next_;
+  wake_a_worker();  // the songs that waited for it, and one more in the window
 }

@@ -2,9 +2,11 @@
 // them (next), and handed back in playlist order. A song shares what the run keeps (the caches, what is known of an album)
 // with the earlier songs of its keys (its own link, its album's link): it starts only once
 // every earlier song with one of its keys has been handed back, so it finds what those left,
-// as it would after them one at a time, and tracks of one album ask nothing twice. With one
-// job the songs go one after another, in playlist order, each once the one before is taken
-// over, all on the calling thread.
+// as it would after them one at a time, and tracks of one album ask nothing twice. A song
+// whose answer is at hand (in the song cache) is never handed to a worker: the calling thread
+// converts it when it comes, in less time than waking a worker takes. With one job the songs
+// go one after another, in playlist order, each once the one before is taken over, all on the
+// calling thread.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -21,9 +23,11 @@ class songs_in_flight {
  public:
   // keys[i]: the keys of song i (empty ones count for nothing). convert runs once for each
   // song, on a worker or in next, inside its song_scope, and must not throw. While held() is
-  // true no song starts.
+  // true no song starts. at_hand(i): song i needs nothing but what the run holds (asked once
+  // a song may start; a wrong guess costs time, never a result).
   songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
-                  std::function<void(song_work__&)> convert, std::function<bool()> held);
+                  std::function<void(song_work__&)> convert, std::function<bool()> held,
+                  std::function<bool(std::size_t)> at_hand);
   // Starts no further song and waits for those in flight.
   ~songs_in_flight();
   songs_in_flight(const songs_in_flight&) = delete;
@@ -44,13 +48,18 @@ class songs_in_flight {
   void work();
   // Converts the song, which may start, on this thread; hold is locked before and after.
   void convert(std::unique_lock<std::mutex>& hold, std::size_t song);
-  // The first song that may start now; the count of songs when none may (also when jobs
-  // songs are in flight).
-  std::size_t startable() const;
+  // The first song that a worker may start now; the count of songs when none may (also when
+  // jobs songs are in flight).
+  std::size_t startable();
+  // Wakes a worker when one may start a song.
+  void wake_a_worker();
 
-  std::vector<std::vector<std::size_t>> keys_;  // each key as a number
+  // Per song: the last song before it with one of its keys (it waits until that one is
+  // handed back), or the count of songs when there is none.
+  std::vector<std::size_t> waits_for_;
   std::function<void(song_work__&)> convert_;
   std::function<bool()> held_;
+  std::function<bool(std::size_t)> at_hand_;
   std::size_t jobs_;
   std::size_t window_;  // how far past the next song to hand back a song may start
 
@@ -58,6 +67,7 @@ class songs_in_flight {
   std::condition_variable changed_;  // for the workers: a song may start, or the end
   std::condition_variable handed_;   // for next: the next song is converted
   std::vector<char> started_;
+  std::vector<char> at_hand_known_;  // 0: not asked yet, 1: at hand, 2: not
   std::size_t unstarted_;
   std::size_t in_flight_ = 0;
   std::vector<std::unique_ptr<song_work__>> done_;

@@ -41,6 +41,9 @@ struct in_flight_case {
   const char* name;
   int generated;  // entries of a generated catalogue; 0: the sample's Every Road
   std::vector<std::string> troubles;  // fakeweb options for the run with songs in flight
+  // Each install runs twice: the second run finds most songs in its song cache, which the
+  // thread taking the songs over converts itself, and hands the others to the workers.
+  bool rerun = false;
 };
 
 class InFlight : public ::testing::TestWithParam<in_flight_case> {};
@@ -60,11 +63,15 @@ TEST_P(InFlight, SongsInFlightLeaveWhatOneAfterAnotherLeaves) {
   one.insert(one.end(), {"--jobs", "1"});
   program_result first = one_at_a_time.run(calm, one);
   ASSERT_EQ(first.status, 0) << first.output;
+  if (c.rerun) first = one_at_a_time.run(calm, one);
+  ASSERT_EQ(first.status, 0) << first.output;
 
   fakeweb_server troubled(c.troubles, catalogue);
   ASSERT_TRUE(troubled.running()) << troubled.error_output();
   songhop_install in_flight;
   program_result second = in_flight.run(troubled, args);  // the default: 4 at a time
+  ASSERT_EQ(second.status, 0) << second.output;
+  if (c.rerun) second = in_flight.run(troubled, args);
   ASSERT_EQ(second.status, 0) << second.output;
 
   const std::vector<std::string> kept = {"sources_songhop/songs.txt", "sources_songhop/albums.txt",
@@ -90,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         in_flight_case{"EveryRoad", 0, {}},
         in_flight_case{"Generated", 200, {}},
+        in_flight_case{"GeneratedRerun", 200, {}, true},
         // Services that fail now and then and answer the next time, Spotify asking to wait,
         // and a token that lasts a few requests: renewed once for the songs that met it.
         in_flight_case{"EveryRoadWithTroubles",
