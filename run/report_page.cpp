@@ -42,20 +42,51 @@ ol.entries { list-style: none; margin: 0; padding: 0; }
 }
 )";
 
-std::string escaped(const std::string& text) { return encode_html_chars(report_text(text)); }
+// Outside text as the page shows it: without control characters, and escaped.
+void add_escaped(std::string& html, const std::string& text) {
+  if (plain_report_text(text) && text.find_first_of("&<>\"'") == std::string::npos)
+    html += text;  // most texts: nothing to take out or escape, nothing to copy
+  else
+    html += encode_html_chars(report_text(text));
+}
+
+std::string escaped(const std::string& text) {
+  std::string html;
+  add_escaped(html, text);
+  return html;
+}
 
 bool web_address(const std::string& address) {
   return address.compare(0, 8, "https://") == 0 || address.compare(0, 7, "http://") == 0;
 }
 
 // A link when the address is a web address, the text alone otherwise.
-std::string link(const std::string& address, const std::string& text, const std::string& css_class) {
-  if (!web_address(address)) return "<span class=\"" + css_class + "\">" + escaped(text) + "</span>";
-  return "<a class=\"" + css_class + "\" href=\"" + escaped(address) + "\">" + escaped(text) + "</a>";
+void add_link(std::string& html, const std::string& address, const std::string& text, const char* css_class) {
+  const bool linked = web_address(address);
+  html += linked ? "<a class=\"" : "<span class=\"";
+  html += css_class;
+  if (linked) {
+    html += "\" href=\"";
+    add_escaped(html, address);
+  }
+  html += "\">";
+  add_escaped(html, text);
+  html += linked ? "</a>" : "</span>";
 }
 
-std::string line_of(const std::string& css_class, const std::string& html) {
-  return html.empty() ? std::string() : "<div class=\"" + css_class + "\">" + html + "</div>";
+// A line of the entry around what add puts in; no line when it puts in nothing.
+template <typename adding>
+void add_line(std::string& html, const char* css_class, adding add) {
+  const std::size_t start = html.size();
+  html += "<div class=\"";
+  html += css_class;
+  html += "\">";
+  const std::size_t inner = html.size();
+  add();
+  if (html.size() == inner)
+    html.resize(start);
+  else
+    html += "</div>";
 }
 
 // The reason as shown: several candidates tell what each was turned down for.
@@ -68,52 +99,81 @@ std::string reason_shown(const entry_outcome__& outcome) {
   return shown + " (" + each + ")";
 }
 
-entry_outcome__ outcome_at(const run_report__& report, std::size_t index) {
-  return index < report.outcomes.size() ? report.outcomes[index] : entry_outcome__();
+const entry_outcome__& outcome_at(const run_report__& report, std::size_t index) {
+  static const entry_outcome__ none;
+  return index < report.outcomes.size() ? report.outcomes[index] : none;
 }
 
-std::string entry_html(const run_report__& report, std::size_t index) {
+void add_entry_html(std::string& html, const run_report__& report, std::size_t index) {
   const spy_tag__& track = report.tracks[index];
-  const entry_outcome__ outcome = outcome_at(report, index);
-  const std::string target = index < report.targets.size() ? report.targets[index] : std::string();
+  const entry_outcome__& outcome = outcome_at(report, index);
+  static const std::string no_target;
+  const std::string& target = index < report.targets.size() ? report.targets[index] : no_target;
   const bool found = outcome.outcome == outcome__::found;
-  std::string number = std::to_string(index + 1);
+  const std::string number = std::to_string(index + 1);
 
-  std::string html = "<li class=\"entry" + std::string(found ? " found" : "") + "\" id=\"entry-" + number +
-                     "\" data-outcome=\"" + outcome_text(outcome.outcome) + "\" data-reason=\"" +
-                     reason_text(outcome.reason) + "\">";
-  html += "<span class=\"position\">" + number + "</span>";
-  if (web_address(track.small_cover))
-    html += "<img class=\"cover\" src=\"" + escaped(track.small_cover) + "\" alt=\"\" width=\"64\" height=\"64\">";
-  else
+  html += found ? "<li class=\"entry found\" id=\"entry-" : "<li class=\"entry\" id=\"entry-";
+  html += number;
+  html += "\" data-outcome=\"";
+  html += outcome_text(outcome.outcome);
+  html += "\" data-reason=\"";
+  html += reason_text(outcome.reason);
+  html += "\"><span class=\"position\">";
+  html += number;
+  html += "</span>";
+  if (web_address(track.small_cover)) {
+    html += "<img class=\"cover\" src=\"";
+    add_escaped(html, track.small_cover);
+    html += "\" alt=\"\" width=\"64\" height=\"64\">";
+  } else {
     html += "<span class=\"cover\"></span>";
+  }
 
   html += "<div class=\"song\">";
-  html += line_of("title", track.title.empty() ? "(no title)" : escaped(track.title));
-  html += line_of("artists", escaped(replace_string_all(track.artists, ",", ", ", 0)));
-  std::string length = track_length(track, false);
-  std::string album = escaped(track.album);
-  if (!length.empty()) album += (album.empty() ? "" : " &middot; ") + std::string("<span class=\"length\">") + length + "</span>";
-  html += line_of("album", album);
-  std::string links;
-  if (!track.link.empty()) links += link(track.link, track.link, "spotify");
-  if (found)
-    links += link(target, target, "target");
-  else if (!track.title.empty())
-    links += link(search_address(report, track), "Search " + report.service + " for " + track.title, "search");
-  html += line_of("links", links);
+  add_line(html, "title", [&] {
+    if (track.title.empty())
+      html += "(no title)";
+    else
+      add_escaped(html, track.title);
+  });
+  add_line(html, "artists", [&] { add_escaped(html, replace_string_all(track.artists, ",", ", ", 0)); });
+  add_line(html, "album", [&] {
+    const std::size_t start = html.size();
+    add_escaped(html, track.album);
+    const std::string length = track_length(track, false);
+    if (length.empty()) return;
+    if (html.size() != start) html += " &middot; ";
+    html += "<span class=\"length\">";
+    html += length;
+    html += "</span>";
+  });
+  add_line(html, "links", [&] {
+    if (!track.link.empty()) add_link(html, track.link, track.link, "spotify");
+    if (found)
+      add_link(html, target, target, "target");
+    else if (!track.title.empty())
+      add_link(html, search_address(report, track), "Search " + report.service + " for " + track.title, "search");
+  });
   html += "</div>";
 
-  html += "<div class=\"outcome\"><span class=\"badge\">" + std::string(outcome_text(outcome.outcome)) + "</span>";
-  if (outcome.reason != reason__::none)
-    html += "<span class=\"reason\">" + escaped(reason_shown(outcome)) + "</span>";
-  return html + "</div></li>\n";
+  html += "<div class=\"outcome\"><span class=\"badge\">";
+  html += outcome_text(outcome.outcome);
+  html += "</span>";
+  if (outcome.reason != reason__::none) {
+    html += "<span class=\"reason\">";
+    add_escaped(html, reason_shown(outcome));
+    html += "</span>";
+  }
+  html += "</div></li>\n";
 }
 
-// Appended in place: a page of many entries is megabytes, and copies of it would add up.
-void add_list_html(std::string& html, const run_report__& report, const std::vector<std::size_t>& entries) {
+void add_list_html(std::string& html, const run_report__& report, const std::vector<std::size_t>& entries,
+                   const report_out& out) {
   html += "<ol class=\"entries\">\n";
-  for (std::size_t index : entries) html += entry_html(report, index);
+  for (std::size_t index : entries) {
+    add_entry_html(html, report, index);
+    hand_on_when_full(html, out);
+  }
   html += "</ol>\n";
 }
 
@@ -136,7 +196,7 @@ std::string counts_html(const run_report__& report) {
 
 }  // namespace
 
-std::string report_page(const run_report__& report) {
+void report_page(const run_report__& report, const report_out& out) {
   const std::string name = escaped(report.playlist_name);
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -146,7 +206,9 @@ std::string report_page(const run_report__& report) {
       "style-src 'unsafe-inline'\">\n"
       "<title>" + name + " - " + report.program + " report</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
   html += "<header>\n<h1>" + name + "</h1>\n";
-  html += "<p class=\"meta\">" + link(report.playlist_link, report.playlist_link, "playlist") + "</p>\n";
+  html += "<p class=\"meta\">";
+  add_link(html, report.playlist_link, report.playlist_link, "playlist");
+  html += "</p>\n";
   html += "<p class=\"meta\">Spotify to " + escaped(report.service) + " with " + report.program + ", " +
           escaped(report.date) + "</p>\n";
   if (report.playlist_entries > report.tracks.size())
@@ -158,7 +220,7 @@ std::string report_page(const run_report__& report) {
   std::vector<std::size_t> found;
   std::vector<std::vector<std::size_t>> groups(reasons_in_order().size());
   for (std::size_t i = 0; i < report.tracks.size(); ++i) {
-    const entry_outcome__ outcome = outcome_at(report, i);
+    const entry_outcome__& outcome = outcome_at(report, i);
     if (outcome.outcome == outcome__::found) {
       found.push_back(i);
       continue;
@@ -177,16 +239,22 @@ std::string report_page(const run_report__& report) {
       if (reason != reason__::none) heading += std::string(": ") + reason_text(reason);
       html += "<section class=\"reason\" data-reason=\"" + std::string(reason_text(reason)) + "\">\n<h3>" + heading +
               " (" + std::to_string(groups[g].size()) + ")</h3>\n";
-      add_list_html(html, report, groups[g]);
+      add_list_html(html, report, groups[g], out);
       html += "</section>\n";
     }
     html += "</section>\n";
   }
   if (!found.empty()) {
     html += "<section id=\"found\">\n<h2>Found (" + std::to_string(found.size()) + ")</h2>\n";
-    add_list_html(html, report, found);
+    add_list_html(html, report, found, out);
     html += "</section>\n";
   }
   html += "</body>\n</html>\n";
-  return html;
+  out(html);
+}
+
+std::string report_page(const run_report__& report) {
+  std::string page;
+  report_page(report, [&page](const std::string& piece) { page += piece; });
+  return page;
 }

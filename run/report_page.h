@@ -8,4 +8,6 @@
 
 #include "run_report.h"
 
+// The page, handed to out piece by piece.
+void report_page(const run_report__& report, const report_out& out);
 std::string report_page(const run_report__& report);

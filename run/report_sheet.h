@@ -7,6 +7,8 @@
 
 #include "run_report.h"
 
+// The sheet, handed to out piece by piece.
+void report_sheet(const run_report__& report, const report_out& out);
 std::string report_sheet(const run_report__& report);
 // One cell as the sheet writes it.
 std::string sheet_cell(const std::string& text);

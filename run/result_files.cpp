@@ -67,10 +67,19 @@ std::string result_name(const std::string& given, const std::string& playlist_na
   return given.empty() ? name_start(playlist_name) + suffix : abs_path(validate_path(given));
 }
 
-std::string write_new_file(const std::string& path, const std::string& text) {
-  result_file file{path, {}, {}, 0};
-  file.line(text);
-  return file.close() ? file.path : std::string();
+new_file__::new_file__(const std::string& path) : file_(claim_new_file(path)) {}
+
+new_file__::~new_file__() { close(); }
+
+void new_file__::write(const std::string& piece) {
+  written_ = written_ && file_.handle != no_file && platform_write_file(file_.handle, piece);
+}
+
+std::string new_file__::close() {
+  if (file_.handle == no_file) return std::string();
+  const bool closed = platform_close_file(file_.handle);
+  file_.handle = no_file;
+  return closed && written_ ? file_.path : std::string();
 }
 
 result_files__ write_results(const std::vector<std::string>& links, const std::vector<std::string>& targets,

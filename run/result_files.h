@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 struct result_files__ {
   std::string converted;                // path written; empty when no track was converted
   std::string failed;                   // path written; empty when every track was converted
@@ -28,6 +30,19 @@ result_files__ write_results(const std::vector<std::string>& links, const std::v
 // The name of a file of the run: the given name made safe and absolute, else the playlist
 // name (shortened as above) followed by the suffix.
 std::string result_name(const std::string& given, const std::string& playlist_name, const std::string& suffix);
-// Writes the text into a new file at the path, or at the first free name _2, _3, ... as the
-// result files do. The path written; empty when it could not be written.
-std::string write_new_file(const std::string& path, const std::string& text);
+// A new file at the path, or at the first free name _2, _3, ... as the result files are made,
+// written piece by piece, so that a long text need not be held whole.
+class new_file__ {
+ public:
+  explicit new_file__(const std::string& path);
+  ~new_file__();
+  new_file__(const new_file__&) = delete;
+  new_file__& operator=(const new_file__&) = delete;
+  void write(const std::string& piece);
+  // The path written; empty when the file could not be made or did not take every piece.
+  std::string close();
+
+ private:
+  claimed_file__ file_;
+  bool written_ = true;
+};

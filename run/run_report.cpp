@@ -37,19 +37,39 @@ std::string search_address(const run_report__& report, const spy_tag__& track) {
 
 std::string report_text(const std::string& text) { return without_control_chars(text); }
 
+bool plain_report_text(const std::string& text) {
+  // The bytes that without_control_chars may take out: controls, DEL, and the lead byte of C1.
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == 0xC2) return false;
+  }
+  return true;
+}
+
+void hand_on_when_full(std::string& text, const report_out& out) {
+  constexpr std::size_t piece = 64 * 1024;
+  if (text.size() < piece) return;
+  out(text);
+  text.clear();
+}
+
 report_files__ write_report_files(const run_report__& report, const std::string& file_name,
                                   const std::string& page_file) {
   report_files__ files;
   // A run that stopped before its first song has nothing to report, as nothing to list.
   if (report.tracks.empty()) return files;
-  auto write = [&files](const std::string& path, const std::string& text, std::string& written) {
-    written = write_new_file(path, text);
+  // Each is written as it is made: the page of a long playlist is megabytes.
+  auto write = [&files, &report](const std::string& path, void (*make)(const run_report__&, const report_out&),
+                                 std::string& written) {
+    new_file__ file(path);
+    make(report, [&file](const std::string& piece) { file.write(piece); });
+    written = file.close();
     if (written.empty()) files.unwritten.push_back(path);
   };
   const std::string page = result_name(page_file, file_name, "_report.html");
-  write(page, report_page(report), files.page);
+  write(page, report_page, files.page);
   // The sheet pairs with the page as written: the same name, the same number.
-  write(sheet_name(files.page.empty() ? page : files.page), report_sheet(report), files.sheet);
+  write(sheet_name(files.page.empty() ? page : files.page), report_sheet, files.sheet);
   return files;
 }
 

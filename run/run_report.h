@@ -2,6 +2,7 @@
 // (PLAYLIST NAME_report.html) and a sheet to use (PLAYLIST NAME_report.csv), one entry per
 // playlist entry with its outcome and reason (outcomes.h).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,10 @@ std::string search_address(const run_report__& report, const spy_tag__& track);
 // The text for a page or a sheet: without control characters (a terminal showing the file
 // would obey them, and they split cells and lines).
 std::string report_text(const std::string& text);
+// True when report_text would keep the text as it is (most texts): no copy is needed.
+bool plain_report_text(const std::string& text);
+
+// Where a page or a sheet goes, piece by piece and in order: a long one is never held whole.
+using report_out = std::function<void(const std::string&)>;
+// Hands the text made so far on once it holds a piece's worth, and clears it.
+void hand_on_when_full(std::string& text, const report_out& out);

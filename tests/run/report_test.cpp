@@ -279,4 +279,32 @@ TEST(report_files, are_numbered_like_the_result_files_and_the_sheet_follows_the_
   EXPECT_EQ(nowhere.unwritten, (std::vector<std::string>{dir.file("missing/report.html"), dir.file("missing/report.csv")}));
 }
 
+// A long playlist's page and sheet are written as they are made, in many pieces: each entry
+// reaches the files once, in its place.
+TEST(report_files, a_long_report_reaches_its_files_whole) {
+  current_temp_folder dir;
+  run_report__ report = hostile_report();
+  const run_report__ one = report;
+  for (int copy = 1; copy < 500; ++copy) {
+    report.tracks.insert(report.tracks.end(), one.tracks.begin(), one.tracks.end());
+    report.targets.insert(report.targets.end(), one.targets.begin(), one.targets.end());
+    report.outcomes.insert(report.outcomes.end(), one.outcomes.begin(), one.outcomes.end());
+  }
+  report_files__ files = write_report_files(report, "Long", "");
+  const std::string page = whole_file(files.page);
+  EXPECT_GT(page.size(), 1000000u);
+  EXPECT_EQ(count_of(page, "<li class=\"entry"), report.tracks.size());
+  for (std::size_t entry : {1u, 1777u, 3000u})
+    EXPECT_EQ(count_of(page, "id=\"entry-" + std::to_string(entry) + "\""), 1u) << entry;
+  EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
+  EXPECT_EQ(page, report_page(report));
+
+  std::vector<std::vector<std::string>> rows = sheet_rows(whole_file(files.sheet));
+  ASSERT_EQ(rows.size(), report.tracks.size() + 1);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0], std::to_string(i));
+    EXPECT_EQ(rows[i][9], reason_text(report.outcomes[i - 1].reason)) << i;
+  }
+}
+
 }  // namespace
