@@ -489,6 +489,8 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
 
   // The display shows the songs in playlist order: the next one to be taken over as the one
   // in progress, and the count of those taken over.
+  // A song in the song cache needs no request: it takes microseconds.
+  auto at_hand = [&](std::size_t song) { return !song_cache_value(tracks[song].link).empty(); };
   std::uint64_t shown = 0;
   auto show_next = [&]() {
     if (!bar.enabled || shown == n) return;
@@ -497,22 +499,27 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     if (shown != 0 && !profile.found_status_only) bar.status_text = "Found : " + std::to_string(found);
     // Service texts may hold control characters, which the terminal would obey.
     bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
-    bar.update(0);
+    // A terminal would take longer to draw each of thousands of songs at hand than they take.
+    if (console_is_terminal() && at_hand(shown))
+      bar.update_lazily();
+    else
+      bar.update(0);
     ++shown;
   };
   std::vector<std::vector<std::string>> keys;
   for (const spy_tag__& track : tracks) keys.push_back({track.link, track.album_link});
   songs_in_flight songs(
       keys, jobs, [&](song_work__& work) { convert_song(profile, tracks[work.index], work, session); },
-      [&] { return pauser.pause_request != 0 || pauser.end_request != 0; },
-      [&](std::size_t song) { return !song_cache_value(tracks[song].link).empty(); });
+      [&] { return pauser.pause_request != 0 || pauser.end_request != 0; }, at_hand);
   std::uint64_t done = 0;
   while (done < n) {
     std::unique_ptr<song_work__> work = songs.next([&] {
       if (shown == done) show_next();
     });
-    // A pause waits for the songs in flight, and begins before the next one.
+    // A pause waits for the songs in flight, and begins before the next one, below the
+    // display as it stands.
     if (!work) {
+      if (bar.enabled) bar.draw_left_out();
       pauser.resume();
       continue;
     }
@@ -534,7 +541,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     say_if_login_unsaved(session, &bar);
     if (bar.enabled && profile.found_status_only && !work->link.empty()) {
       bar.status_text = "Found : " + std::to_string(found);
-      bar.update(0);
+      bar.update_lazily();
     }
     if (bar.enabled && done == n && !profile.found_status_only) {
       bar.status_text = "Found : " + std::to_string(found);

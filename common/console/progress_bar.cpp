@@ -10,6 +10,11 @@
 
 namespace {
 
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string percent_text(int shown) { return add_gaps(std::to_string(shown), 3, 1, " ") + " %"; }
 
 // Where the head line goes, from the cursor at the first drawing: apart from what stands
@@ -61,6 +66,8 @@ void draw(progress_bar_param& bar, const progress_value__& value) {
   write_console(frame);
   bar.drawn_rows = rows;
   bar.end_column = last.end_column;
+  bar.drawn_at_ms = now_ms();
+  bar.left_out = 0;
 }
 
 void log_line(progress_bar_param& bar, const progress_value__& value, int done) {
@@ -85,6 +92,19 @@ void progress_bar_param::update(int done) {
   progress_bar(*this, done);
 }
 
+void progress_bar_param::update_lazily() {
+  if (enabled != 0 && drawn != 0 && continues == platform_continue_count() && console_is_terminal() &&
+      now_ms() - drawn_at_ms < bar_lazy_redraw_ms) {
+    left_out = 1;
+    return;
+  }
+  update(0);
+}
+
+void progress_bar_param::draw_left_out() {
+  if (left_out != 0) update(0);
+}
+
 void progress_bar_param::end() {
   std::cout.flush();
   if (enabled == 0 || ended != 0) return;
@@ -101,7 +121,7 @@ void progress_bar_param::end() {
   status_text.clear();
   item_text.clear();
   current = total = last_drawn = drawn = previous_head_length = 0;
-  drawn_rows = end_column = lead_rows = logged = 0;
+  drawn_rows = end_column = lead_rows = logged = left_out = 0;
   ended = 1;
 }
 

@@ -18,6 +18,7 @@ constexpr const char* bar_empty = "\xe2\x96\x91";  // U+2591 light shade
 constexpr const char* bar_indent =
     "        ";                        // before the bar; in place of each tab of the head line
 constexpr int bar_end_wait_ms = 1000;  // a finished display stays this long
+constexpr int bar_lazy_redraw_ms = 50;  // update_lazily draws at most this often
 
 class progress_bar_param {
  public:
@@ -41,6 +42,8 @@ class progress_bar_param {
   int continues = 0;      // platform_continue_count() when the display was placed
   int previous_head_length = 0;
   int logged = 0;  // items written as plain lines
+  long long drawn_at_ms = 0;  // when the last drawing on a terminal was made (steady clock)
+  int left_out = 0;           // update_lazily left out a drawing since then
   codepage__ codepage;
   int ended = 1;
   int updated = 0;
@@ -49,6 +52,11 @@ class progress_bar_param {
   // Redraws the display now. done: the item numbered current is finished (1) or has just
   // started (0); the last item finished ends the display.
   void update(int done);
+  // As update(0), but on a terminal no drawing is made when the last one is younger than
+  // bar_lazy_redraw_ms: for items that take no time, thousands of which would take longer to
+  // draw than to do. Any later update, or draw_left_out, draws what was left out.
+  void update_lazily();
+  void draw_left_out();
   // Finishes the display: it stays for a second, then is erased.
   void end();
   // Ends the display for good: a last drawing that counts the current item as done.

@@ -2,12 +2,14 @@
 // tests and for a person to look at.
 //
 //   console_driver [--items N] [--delay-ms MS] [--gate FILE] [--long-item] [--wide-head]
-//                  [--bottom] [--request-notice] [--pid-file FILE]
+//                  [--bottom] [--request-notice] [--pid-file FILE] [--lazy]
 //
 // --gate FILE: item k is done only once FILE holds a number of at least k; while it waits,
 // FILE.state tells what the pause watcher has recorded, and FILE.events gets a line for
 // each resume that reported the end keys. --bottom fills the window first, so
 // the display begins on its last line. --long-item alternates items that wrap with short ones.
+// --lazy reports the items the gate lets through at once as the programs report songs at
+// hand (update_lazily), and the one it holds as a song that takes time (drawn at once).
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +33,7 @@ struct options__ {
   bool wide_head = false;
   bool bottom = false;
   bool request_notice = false;
+  bool lazy = false;
   std::string pid_file;
 };
 
@@ -59,6 +62,8 @@ options__ read_options(int argc, char** argv) {
       o.bottom = true;
     else if (a == "--request-notice")
       o.request_notice = true;
+    else if (a == "--lazy")
+      o.lazy = true;
     else {
       std::cerr << "unknown option " << a << '\n';
       std::exit(2);
@@ -136,7 +141,10 @@ int main(int argc, char** argv) {
     ++bar.current;
     if (k > 1) bar.status_text = "Found : " + std::to_string(found);
     bar.item_text = item_text(o, k);
-    bar.update(0);
+    if (o.lazy && (o.gate.empty() || gate_value(o.gate) >= k))
+      bar.update_lazily();
+    else
+      bar.update(0);
     convert(o, watch, k);
     if (k % 3 != 0) ++found;
     if (k == o.items) {

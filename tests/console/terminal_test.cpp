@@ -147,6 +147,21 @@ TEST_F(display, redraws_in_place_from_the_top_of_the_window) {
   expect_gone_and_terminal_usable();
 }
 
+// Items at hand, reported lazily, leave out drawings: the item that then takes time is
+// shown at once, in the same place, and the display ends as always.
+TEST_F(display, lazy_reports_show_the_item_that_takes_time_in_place) {
+  start("--lazy");
+  wait_for_item(1);
+  const int head = expect_one_display(1, "   0 %");
+  finish_up_to(59);
+  wait_for_item(60);
+  EXPECT_EQ(expect_one_display(60, "  49 %"), head);
+  EXPECT_NE(pane->screen().at(head).find("Found : 40"), std::string::npos)
+      << joined(pane->screen());
+  finish_up_to(120);
+  expect_gone_and_terminal_usable();
+}
+
 TEST_F(display, redraws_in_place_from_the_last_line_of_the_window) {
   start("--bottom");
   wait_for_item(1);
