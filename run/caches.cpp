@@ -68,6 +68,11 @@ std::string song_cache_value(const std::string& key) { return value_of(conv_song
 
 std::string album_cache_value(const std::string& key) { return value_of(conv_albums, vsca, key); }
 
+bool in_song_cache(const std::string& key) {
+  std::lock_guard<std::mutex> hold(memory);
+  return cache_lookup(conv_songs, vscs, key) != -1;
+}
+
 bool add_song_line(const std::string& key, const std::string& value) {
   song_work__* song = song_in_progress();
   return add_pair(key, value, song ? &song->song_lines : nullptr, songs_file, conv_songs, vscs);

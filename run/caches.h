@@ -13,6 +13,8 @@ void load_caches();
 // The value stored for the key, or the empty text when the key is not in the cache.
 std::string song_cache_value(const std::string& key);
 std::string album_cache_value(const std::string& key);
+// True when the song cache holds the key, whatever its value: no copy is made.
+bool in_song_cache(const std::string& key);
 // Index of a line with the key, or -1.
 int cache_lookup(const std::vector<std::string>& cache, std::uint64_t count, const std::string& key);
 

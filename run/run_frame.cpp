@@ -490,7 +490,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
   // The display shows the songs in playlist order: the next one to be taken over as the one
   // in progress, and the count of those taken over.
   // A song in the song cache needs no request: it takes microseconds.
-  auto at_hand = [&](std::size_t song) { return !song_cache_value(tracks[song].link).empty(); };
+  auto at_hand = [&](std::size_t song) { return in_song_cache(tracks[song].link); };
   std::uint64_t shown = 0;
   auto show_next = [&]() {
     if (!bar.enabled || shown == n) return;

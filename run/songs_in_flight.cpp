@@ -7,6 +7,23 @@
 namespace {
 // Held is a key press away: looked at this often while waiting.
 constexpr auto poll_period = std::chrono::milliseconds(50);
+
+// Per song: the last song before it with one of its keys, or the count of songs when none has.
+std::vector<std::size_t> last_sharing_a_key(const std::vector<std::vector<std::string>>& keys) {
+  std::vector<std::size_t> last(keys.size(), keys.size());
+  std::unordered_map<std::string, std::size_t> last_with;  // the last song so far with the key
+  last_with.reserve(keys.size() * 2);
+  for (std::size_t song = 0; song < keys.size(); ++song) {
+    for (const std::string& key : keys[song]) {
+      if (key.empty()) continue;
+      auto [at, first] = last_with.emplace(key, song);
+      if (first) continue;
+      if (last[song] == keys.size() || at->second > last[song]) last[song] = at->second;
+      at->second = song;
+    }
+  }
+  return last;
+}
 }  // namespace
 
 songs_in_flight::songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
@@ -22,16 +39,8 @@ songs_in_flight::songs_in_flight(const std::vector<std::vector<std::string>>& ke
       at_hand_known_(keys.size(), 0),
       unstarted_(keys.size()),
       done_(keys.size()) {
-  std::unordered_map<std::string, std::size_t> last_with;  // the last song so far with the key
-  for (std::size_t song = 0; song < keys.size(); ++song) {
-    for (const std::string& key : keys[song]) {
-      if (key.empty()) continue;
-      auto [at, first] = last_with.emplace(key, song);
-      if (first) continue;
-      if (waits_for_[song] == keys.size() || at->second > waits_for_[song]) waits_for_[song] = at->second;
-      at->second = song;
-    }
-  }
+  // One job takes each song once the one before is taken over: no song waits for another.
+  if (jobs_ > 1) waits_for_ = last_sharing_a_key(keys);
   // The calling thread converts too (next), so one worker fewer keeps jobs songs at most.
   for (std::size_t i = 1; i < jobs_; ++i) workers_.emplace_back([this] { work(); });
 }
