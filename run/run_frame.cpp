@@ -489,8 +489,12 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
 
   // The display shows the songs in playlist order: the next one to be taken over as the one
   // in progress, and the count of those taken over.
-  // A song in the song cache needs no request: it takes microseconds.
-  auto at_hand = [&](std::size_t song) { return in_song_cache(tracks[song].link); };
+  // A song in the song cache needs no request: it takes microseconds, too few to hand it to
+  // a worker or to draw it on a terminal.
+  const bool on_terminal = bar.enabled && console_is_terminal();
+  std::vector<bool> at_hand(n, false);
+  if (jobs > 1 || on_terminal)
+    for (std::uint64_t i = 0; i < n; ++i) at_hand[i] = in_song_cache(tracks[i].link);
   std::uint64_t shown = 0;
   auto show_next = [&]() {
     if (!bar.enabled || shown == n) return;
@@ -499,8 +503,7 @@ int run_frame(int argc, char** argv, const run_profile__& profile) {
     if (shown != 0 && !profile.found_status_only) bar.status_text = "Found : " + std::to_string(found);
     // Service texts may hold control characters, which the terminal would obey.
     bar.item_text = "\t" + without_control_chars(track.title) + " - " + without_control_chars(track.album);
-    // A terminal would take longer to draw each of thousands of songs at hand than they take.
-    if (console_is_terminal() && at_hand(shown))
+    if (on_terminal && at_hand[shown])
       bar.update_lazily();
     else
       bar.update(0);

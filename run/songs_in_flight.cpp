@@ -28,7 +28,7 @@ std::vector<std::size_t> last_sharing_a_key(const std::vector<std::vector<std::s
 
 songs_in_flight::songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
                                  std::function<void(song_work__&)> convert, std::function<bool()> held,
-                                 std::function<bool(std::size_t)> at_hand)
+                                 std::vector<bool> at_hand)
     : waits_for_(keys.size(), keys.size()),
       convert_(std::move(convert)),
       held_(std::move(held)),
@@ -36,7 +36,6 @@ songs_in_flight::songs_in_flight(const std::vector<std::vector<std::string>>& ke
       jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
       window_(jobs > 1 ? static_cast<std::size_t>(jobs) * 16 : 1),
       started_(keys.size(), 0),
-      at_hand_known_(keys.size(), 0),
       unstarted_(keys.size()),
       done_(keys.size()) {
   // One job takes each song once the one before is taken over: no song waits for another.
@@ -61,11 +60,12 @@ std::size_t songs_in_flight::startable() {
   const std::size_t count = waits_for_.size();
   if (in_flight_ >= jobs_) return count;
   const std::size_t end = std::min(count, next_ + window_);
-  for (std::size_t song = next_; song < end; ++song) {
+  settled_ = std::max(settled_, next_);
+  for (std::size_t song = settled_; song < end; ++song) {
     // The songs before next_ are handed back: a song waits while the last one with its keys is not.
-    if (started_[song] || (waits_for_[song] != count && waits_for_[song] >= next_)) continue;
-    if (at_hand_known_[song] == 0) at_hand_known_[song] = at_hand_(song) ? 1 : 2;
-    if (at_hand_known_[song] == 2) return song;
+    if (!started_[song] && !at_hand_[song] && !(waits_for_[song] != count && waits_for_[song] >= next_))
+      return song;
+    if (song == settled_ && (started_[song] || at_hand_[song])) ++settled_;
   }
   return count;
 }

@@ -23,11 +23,11 @@ class songs_in_flight {
  public:
   // keys[i]: the keys of song i (empty ones count for nothing). convert runs once for each
   // song, on a worker or in next, inside its song_scope, and must not throw. While held() is
-  // true no song starts. at_hand(i): song i needs nothing but what the run holds (asked once
-  // a song may start; a wrong guess costs time, never a result).
+  // true no song starts. at_hand: one per song, true when the song needs nothing but what the
+  // run holds (a wrong guess costs time, never a result).
   songs_in_flight(const std::vector<std::vector<std::string>>& keys, int jobs,
                   std::function<void(song_work__&)> convert, std::function<bool()> held,
-                  std::function<bool(std::size_t)> at_hand);
+                  std::vector<bool> at_hand);
   // Starts no further song and waits for those in flight.
   ~songs_in_flight();
   songs_in_flight(const songs_in_flight&) = delete;
@@ -59,7 +59,7 @@ class songs_in_flight {
   std::vector<std::size_t> waits_for_;
   std::function<void(song_work__&)> convert_;
   std::function<bool()> held_;
-  std::function<bool(std::size_t)> at_hand_;
+  std::vector<bool> at_hand_;
   std::size_t jobs_;
   std::size_t window_;  // how far past the next song to hand back a song may start
 
@@ -67,11 +67,11 @@ class songs_in_flight {
   std::condition_variable changed_;  // for the workers: a song may start, or the end
   std::condition_variable handed_;   // for next: the next song is converted
   std::vector<char> started_;
-  std::vector<char> at_hand_known_;  // 0: not asked yet, 1: at hand, 2: not
   std::size_t unstarted_;
   std::size_t in_flight_ = 0;
   std::vector<std::unique_ptr<song_work__>> done_;
   std::size_t next_ = 0;  // the next song to hand back, until it is taken over
+  std::size_t settled_ = 0;  // the songs before it are started or at hand: none is a worker's
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
