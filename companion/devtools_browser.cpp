@@ -55,7 +55,12 @@ std::vector<std::string> devtools_browser_arguments(const std::string& program, 
                                    "--metrics-recording-only",
                                    "--password-store=basic",
                                    "--disable-gpu",
-                                   "--mute-audio"};
+                                   "--mute-audio",
+                                   // The hits are read from the page's links; the covers are
+                                   // fetched by tracklift itself. Thumbnails the browser fetched
+                                   // would hold its connections to the site, and a page closed
+                                   // while they load takes those connections along.
+                                   "--blink-settings=imagesEnabled=false"};
   // The browser's sandbox cannot run for the superuser, and the browser refuses to start
   // with it there; everyone else keeps it.
   if (superuser) args.push_back("--no-sandbox");

@@ -18,22 +18,23 @@ constexpr int closing_ms = 2000;
 
 // The hits of a search page are links to album pages in the items of an ordered list; a
 // search without hits shows a visible "no results" text instead. The list counts as built
-// when the number of hits stayed the same over one poll, so a list that grows in steps is
-// read whole. A page the site answered with an error status builds neither: "status N".
+// once the number of hits has stayed the same for 100 ms, so a list that grows in steps is
+// read whole; it is looked at every 20 ms, so a built list is read soon after. A page the
+// site answered with an error status builds neither: "status N".
 std::string wait_script(int bound_ms) {
   return "new Promise((done) => {"
          "  const selector = 'ol li a[href^=\"/album/\"]', bound = " + std::to_string(bound_ms) + ", start = Date.now();"
          "  const loaded = performance.getEntriesByType('navigation')[0];"
          "  if (loaded && loaded.responseStatus >= 400) return done('status ' + loaded.responseStatus);"
-         "  let last = -1;"
+         "  let last = -1, since = start;"
          "  (function poll() {"
-         "    const hits = document.querySelectorAll(selector).length;"
-         "    if (hits > 0 && hits === last) return done('hits');"
+         "    const hits = document.querySelectorAll(selector).length, now = Date.now();"
+         "    if (hits !== last) { last = hits; since = now; }"
+         "    if (hits > 0 && now - since >= 100) return done('hits');"
          "    if (hits === 0 && document.body && /no results/i.test(document.body.innerText))"
          "      return done('no hits');"
-         "    if (Date.now() - start >= bound) return done('bound');"
-         "    last = hits;"
-         "    setTimeout(poll, 100);"
+         "    if (now - start >= bound) return done('bound');"
+         "    setTimeout(poll, 20);"
          "  })();"
          "})";
 }

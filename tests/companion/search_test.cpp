@@ -250,6 +250,10 @@ TEST(companion_search, fakeweb_search_pages_give_their_hits_or_their_notice) {
   EXPECT_TRUE(holds(page, "title=\"Harbour Rain\" href=\"/album/harbour-rain/1kzG5Cs7yMMH\"")) << page;
   EXPECT_TRUE(holds(page, "title=\"Midnight Harbour\"")) << page;
   EXPECT_TRUE(holds(page, hit_list_end)) << page;
+  // The hits' thumbnails stay in the page unfetched: tracklift fetches the covers it compares.
+  EXPECT_TRUE(holds(page, "150x150.jpg")) << page;
+  for (const std::string& line : server.log_lines())
+    EXPECT_FALSE(holds(line, "saavncdn ") && holds(line, " browser")) << line;
 
   int status = 0;
   std::string none =
