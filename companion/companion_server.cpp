@@ -90,7 +90,9 @@ int run_companion(const companion_options__& options) {
     }
     plain(res, 404, "");
   };
-  http_server server(answer, {4, 5});
+  // One request per connection: a connection tracklift keeps open between its requests would
+  // hold one of the threads, and at the end the server would wait for it to time out.
+  http_server server(answer, {4, 1});
   if (server.listen(options.port) < 0) {
     std::fprintf(stderr, "companion_server: cannot listen on 127.0.0.1 port %d (is it taken?)\n",
                  options.port);
