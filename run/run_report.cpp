@@ -37,14 +37,7 @@ std::string search_address(const run_report__& report, const spy_tag__& track) {
 
 std::string report_text(const std::string& text) { return without_control_chars(text); }
 
-bool plain_report_text(const std::string& text) {
-  // The bytes that without_control_chars may take out: controls, DEL, and the lead byte of C1.
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || byte == 0xC2) return false;
-  }
-  return true;
-}
+bool plain_report_text(const std::string& text) { return !has_control_chars(text); }
 
 void hand_on_when_full(std::string& text, const report_out& out) {
   constexpr std::size_t piece = 64 * 1024;

@@ -1,21 +1,38 @@
 #include "utf8_text.h"
 
+namespace {
+
+// The length of the control character at i (0 when there is none): one byte for C0 and DEL,
+// the pair for C1.
+std::size_t control_char_at(const std::string& text, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c == 0xC2 && i + 1 < text.size()) {
+    unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string without_control_chars(const std::string& text) {
   std::string kept;
   kept.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) continue;
-    if (c == 0xC2 && i + 1 < text.size()) {
-      unsigned char next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
-    }
-    kept += text[i];
+    const std::size_t control = control_char_at(text, i);
+    if (control == 0)
+      kept += text[i];
+    else
+      i += control - 1;
   }
   return kept;
+}
+
+bool has_control_chars(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (control_char_at(text, i) != 0) return true;
+  return false;
 }
 
 std::string utf8_prefix(const std::string& text, std::size_t max_bytes) {

@@ -9,6 +9,8 @@
 // sequences that move, erase, retitle or recolour), so text from a service or a user is
 // shown only without them. Every other byte stays.
 std::string without_control_chars(const std::string& text);
+// True when without_control_chars would take something out of the text.
+bool has_control_chars(const std::string& text);
 // The longest start of the text that holds at most max_bytes bytes and does not end inside
 // a UTF-8 character.
 std::string utf8_prefix(const std::string& text, std::size_t max_bytes);

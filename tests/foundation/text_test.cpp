@@ -97,7 +97,10 @@ TEST(utf8_text, control_characters_go_and_everything_else_stays) {
       {"c1 \xC2\x9B" "31m csi, \xC2\x85 nel, \xC2\xA0 nbsp", "c1 31m csi,  nel, \xC2\xA0 nbsp"},
       {"\xC2", "\xC2"},  // a cut pair is not a control character
   };
-  for (const row& r : rows) EXPECT_EQ(without_control_chars(r.in), r.out) << r.in;
+  for (const row& r : rows) {
+    EXPECT_EQ(without_control_chars(r.in), r.out) << r.in;
+    EXPECT_EQ(has_control_chars(r.in), r.out != r.in) << r.in;
+  }
 }
 
 TEST(utf8_text, a_prefix_never_ends_inside_a_character) {
